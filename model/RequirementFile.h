@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@ class RequirementSet;
 // Requirement files (".csv") carry the requirements of one set as text: a
 // header line of 18 column names, one line per requirement in set order and
 // a closing line "End". Fields are separated by ";" without quoting; numbers
-// are written "%f". Orientation, lock and expected position are not stored.
+// are written "%f", or in the shortest exact form where "%f" would turn a
+// value that is not zero into zero. Orientation, lock and expected position are not
+// stored.
 
 // Writes the set's requirements to path through a temporary file that
 // replaces the target only when complete. Throws std::runtime_error, before
@@ -21,6 +24,9 @@ class RequirementSet;
 // readers of it know no quoting), and when the file cannot be written; an
 // earlier file at path then stays as it was.
 void exportRequirementsCsv(const std::shared_ptr<RequirementSet>& set, const std::string& path);
+// The text exportRequirementsCsv writes; throws as it does for what the file
+// cannot carry (also a number that is not finite).
+std::string requirementsCsvText(const RequirementSet& set);
 
 // New requirements in file order, read up to the first line whose first field
 // is "End" (or the end of the file). Each gets orientation "horizontal", lock
@@ -28,6 +34,9 @@ void exportRequirementsCsv(const std::shared_ptr<RequirementSet>& set, const std
 // minLength / maxWidth and maxLength / minWidth; an empty boundary field
 // reads as "whatever", an empty adjacency field or "-1" as {-1}, an empty
 // level as anyFloor. Windows line ends are accepted and empty lines skipped.
+// A number that is not finite, a maximum length over the minimum width that
+// overflows, a NUL character anywhere and a carriage return within a line
+// are refused like other bad fields.
 // Indices and adjacency lists are taken as they are.
 //
 // Throws, naming the file and the line: std::runtime_error when the file
@@ -37,5 +46,7 @@ void exportRequirementsCsv(const std::shared_ptr<RequirementSet>& set, const std
 // std::invalid_argument or std::out_of_range, naming the column too, for a
 // number that does not convert. Nothing is returned then.
 std::vector<std::shared_ptr<Requirement>> importRequirementsCsv(const std::string& path);
+// The same from a stream; path only names the source in messages.
+std::vector<std::shared_ptr<Requirement>> readRequirementsCsv(std::istream& in, const std::string& path);
 
 } // namespace bg
