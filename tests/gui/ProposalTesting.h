@@ -1,0 +1,84 @@
+#pragma once
+
+// Stand-ins for the user at the dialogs on a proposal's road: the
+// new-proposal dialog, the progress dialog while the optimiser runs, and the
+// message boxes the page shows.
+
+#include "DialogTesting.h"
+#include "GuiSupport.h"
+
+#include "ProgressDialog.h"
+#include "ProposalDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/msgdlg.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace kovra_test {
+
+// Confirms the new-proposal dialog with a name, the building and requirement
+// set left as it offers them.
+class ExpectProposalDialog : public wxExpectModalBase<ProposalDialog> {
+public:
+    explicit ExpectProposalDialog(const wxString& name) : name(name) {}
+
+protected:
+    int OnInvoked(ProposalDialog* dialog) const override
+    {
+        dialog->name = name;
+        return wxID_OK;
+    }
+
+private:
+    wxString name;
+};
+
+// Stands in for the user while the progress dialog is up: shows it, waits
+// until `stopWhen` holds (or the worker has ended by itself), presses "Stop"
+// and waits until the worker has reported back.
+class RunProgress : public wxExpectModalBase<ProgressDialog> {
+public:
+    explicit RunProgress(std::function<bool()> stopWhen) : stopWhen(std::move(stopWhen)) {}
+
+protected:
+    int OnInvoked(ProgressDialog* dialog) const override
+    {
+        constexpr int patience = 240000; // ms; sanitized builds on a busy machine are slow
+        dialog->Show();
+        pumpEventsUntil([&] { return dialog->thread == nullptr || stopWhen(); }, patience);
+        if (dialog->thread) {
+            wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+            press.SetEventObject(dialog);
+            dialog->GetEventHandler()->ProcessEvent(press);
+        }
+        EXPECT_TRUE(pumpEventsUntil([&] { return dialog->thread == nullptr; }, patience));
+        dialog->Hide();
+        return wxID_CANCEL;
+    }
+
+private:
+    std::function<bool()> stopWhen;
+};
+
+// Answers a message box with `button` and keeps its text.
+class KeepMessage : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit KeepMessage(std::string* text, int button = wxID_OK) : text(text), button(button) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *text = dialog->GetMessage().utf8_string();
+        return button;
+    }
+
+private:
+    std::string* text;
+    int button;
+};
+
+} // namespace kovra_test
