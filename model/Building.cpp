@@ -8,6 +8,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -256,3 +257,11 @@ void Building::read(References& references, tinyxml2::XMLElement* element)
 }
 
 } // namespace bg
+
+std::vector<int> planLevels(const bg::Building& building)
+{
+    std::set<int> levels;
+    for (const auto& floor : building.floors)
+        levels.insert(floor->level);
+    return {levels.begin(), levels.end()};
+}

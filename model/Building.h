@@ -92,3 +92,9 @@ std::shared_ptr<Floor> readFloorReference(References& references, tinyxml2::XMLE
                                           const char* name);
 
 } // namespace bg
+
+// The levels that have floors, each once, from the lowest up: the all-levels
+// plan gives each a grid cell in this order. Walking them (rather than every
+// integer from the lowest level to the highest) keeps levels far apart cheap
+// and levels at the limits of int defined.
+std::vector<int> planLevels(const bg::Building& building);

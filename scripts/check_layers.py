@@ -31,17 +31,25 @@ ALLOWED = {
     "src": {"step", "geometry", "diagram", "platform", "sitemap", "ifc", "model", "layouter", "export"},
 }
 
-# The window's workspaces inside src/ and which others each may include. The
-# shell builds every page; a workspace uses the shell's events, state and
-# dialogs, and no other workspace unless named here.
+# The window's folders inside src/ and which others each may include. They
+# depend one way: app/ is the ground every workspace stands on (the shared
+# state, settings, events, page base, ribbon table and binding, file dialogs,
+# table columns, worker-thread joining) and includes no workspace; each
+# workspace includes the ground and only the workspaces named with it; the
+# shell, which builds and commands the window, sits on top and may include
+# every one of them.
 WORKSPACES = {
-    "shell": {"building", "requirements", "proposal", "site", "platformui"},
-    # The building page fits its floors with the plan view's scale rule.
-    "building": {"shell", "proposal"},
-    "requirements": {"shell", "platformui"},
-    "proposal": {"shell", "requirements"},
-    "site": {"shell"},
-    "platformui": {"shell"},
+    "app": set(),
+    "building": {"app"},
+    # The requirement page imports and saves sets through the platform's
+    # requirement-set dialog.
+    "requirements": {"app", "platformui"},
+    # The proposal page shows the room diagram and the room form of the
+    # requirements workspace beside its plan.
+    "proposal": {"app", "requirements"},
+    "site": {"app"},
+    "platformui": {"app"},
+    "shell": {"app", "building", "requirements", "proposal", "site", "platformui"},
 }
 
 # The only layer that may include wxWidgets.

@@ -1,8 +1,7 @@
 #include "BuildingEditorCtrl.h"
 
-#include "shell/AppSettings.h"
+#include "app/AppSettings.h"
 #include "BuildingOutlineView.h"
-#include "proposal/FloorPlanView.h"
 
 #include "geometry/FloorOutline.h"
 #include "model/Building.h"

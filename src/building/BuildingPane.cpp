@@ -1,7 +1,7 @@
 #include "BuildingPane.h"
 
-#include "shell/AppState.h"
-#include "shell/TableColumns.h"
+#include "app/AppState.h"
+#include "app/TableColumns.h"
 #include "BuildingEditorCtrl.h"
 #include "BuildingRules.h"
 
@@ -38,7 +38,7 @@ wxTextCtrl* numericField(wxWindow* parent, wxWindowID id, const wxString& text)
 
 } // namespace
 
-BuildingPane::BuildingPane(wxWindow* parent, ProjectPane* projectPane, wxRibbonBar* ribbonBar,
+BuildingPane::BuildingPane(wxWindow* parent, wxEvtHandler* projectPane, wxRibbonBar* ribbonBar,
                            const std::shared_ptr<bg::Building>& building)
     : KovraPage(parent, RIBBON_PAGE_BUILDING, ID_BUILDING_PANE), building(building), projectPane(projectPane)
 {

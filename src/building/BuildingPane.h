@@ -1,15 +1,14 @@
 #pragma once
 
 #include "BuildingRules.h"
-#include "shell/KovraPage.h"
-#include "shell/RibbonEventHandler.h"
+#include "app/KovraPage.h"
+#include "app/RibbonEventHandler.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 class BuildingEditorCtrl;
-class ProjectPane;
 class wxButton;
 class wxCheckBox;
 class wxComboBox;
@@ -45,7 +44,7 @@ public:
         ID_NEW_FLOOR = 20026,
     };
 
-    BuildingPane(wxWindow* parent, ProjectPane* projectPane, wxRibbonBar* ribbonBar,
+    BuildingPane(wxWindow* parent, wxEvtHandler* projectPane, wxRibbonBar* ribbonBar,
                  const std::shared_ptr<bg::Building>& building);
     ~BuildingPane() override;
 
@@ -71,7 +70,7 @@ public:
     double floorLength = 0.0;
     double floorWidth = 0.0;
     double floorHeight = 0.0;
-    ProjectPane* projectPane;
+    wxEvtHandler* projectPane;
 
 private:
     void createControls();

@@ -1,12 +1,11 @@
 #include "KovraClientDialog.h"
 
-#include "shell/AppState.h"
-#include "shell/Events.h"
-#include "shell/FileDialog.h"
+#include "app/AppState.h"
+#include "app/Events.h"
+#include "app/FileDialog.h"
 #include "PlatformRules.h"
 #include "PlatformUpload.h"
 #include "PrivateFolder.h"
-#include "shell/ProjectPane.h"
 
 #include "export/ExportSettings.h"
 #include "export/IfcExporter.h"
@@ -50,7 +49,7 @@ void launchDefaultBrowser(const std::string& url)
 
 } // namespace
 
-KovraClientDialog::KovraClientDialog(wxWindow* parent, KovraClient::cKovraClient* client, ProjectPane* eventTarget,
+KovraClientDialog::KovraClientDialog(wxWindow* parent, KovraClient::cKovraClient* client, wxEvtHandler* eventTarget,
                                      int mode, BrowserLauncher launcher)
     : wxDialog(parent, ID_DIALOG, "Kovra File Manager", wxDefaultPosition, wxSize(600, 600),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),

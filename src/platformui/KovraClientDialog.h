@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-class ProjectPane;
 class wxButton;
 class wxCheckListBox;
 class wxStaticText;
@@ -43,7 +42,7 @@ public:
 
     // client: the process's platform client, not owned; eventTarget: the
     // project tree, told when a project was opened from the platform.
-    KovraClientDialog(wxWindow* parent, KovraClient::cKovraClient* client, ProjectPane* eventTarget, int mode,
+    KovraClientDialog(wxWindow* parent, KovraClient::cKovraClient* client, wxEvtHandler* eventTarget, int mode,
                       BrowserLauncher launcher = {});
     ~KovraClientDialog() override;
 
@@ -53,7 +52,7 @@ public:
     KovraClient::cKovraClient* client;
     wxTreeListCtrl* tree = nullptr;
     wxStaticText* userLabel = nullptr;
-    ProjectPane* eventTarget;
+    wxEvtHandler* eventTarget;
     wxButton* downloadButton = nullptr;
     wxCheckListBox* fileTypes = nullptr;
     const int mode;

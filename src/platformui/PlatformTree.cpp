@@ -1,7 +1,7 @@
 #include "PlatformTree.h"
 
-#include "shell/AppState.h"
-#include "shell/TableColumns.h"
+#include "app/AppState.h"
+#include "app/TableColumns.h"
 
 #include "platform/KovraClient.h"
 

@@ -1,6 +1,6 @@
 #include "RequirementPlatformDialog.h"
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "PlatformRules.h"
 #include "PlatformUpload.h"
 #include "PrivateFolder.h"
@@ -31,7 +31,7 @@ void guarded(Command&& command)
 } // namespace
 
 RequirementPlatformDialog::RequirementPlatformDialog(wxWindow* parent, KovraClient::cKovraClient* client,
-                                                     ProjectPane*, std::shared_ptr<bg::RequirementSet> requirementSet,
+                                                     wxEvtHandler*, std::shared_ptr<bg::RequirementSet> requirementSet,
                                                      int mode)
     : wxDialog(parent, ID_DIALOG, "Kovra File Manager", wxDefaultPosition, wxSize(600, 600),
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
@@ -155,7 +155,7 @@ void RequirementPlatformDialog::import()
     EndDialog(wxID_OK);
 }
 
-bool saveRequirementSetOnPlatform(wxWindow* page, KovraClient::cKovraClient* client, ProjectPane* projectPane,
+bool saveRequirementSetOnPlatform(wxWindow* page, KovraClient::cKovraClient* client, wxEvtHandler* projectPane,
                                   const std::shared_ptr<bg::RequirementSet>& requirementSet)
 {
     bool imported = false;

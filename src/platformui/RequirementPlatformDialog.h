@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class ProjectPane;
 class wxStaticText;
 class wxUpdateUIEvent;
 
@@ -31,7 +30,7 @@ public:
     enum { ID_DIALOG = 20175, ID_SAVE = 20186, ID_IMPORT = 20187 };
 
     // client: not owned; projectPane is told nothing.
-    RequirementPlatformDialog(wxWindow* parent, KovraClient::cKovraClient* client, ProjectPane* projectPane,
+    RequirementPlatformDialog(wxWindow* parent, KovraClient::cKovraClient* client, wxEvtHandler* projectPane,
                               std::shared_ptr<bg::RequirementSet> requirementSet, int mode);
     ~RequirementPlatformDialog() override;
 
@@ -62,5 +61,5 @@ private:
 // through the dialog in mode 0, shown modally over page. "Import" works there
 // too; true when it replaced the set's requirements, which the page then
 // shows anew. Never throws.
-bool saveRequirementSetOnPlatform(wxWindow* page, KovraClient::cKovraClient* client, ProjectPane* projectPane,
+bool saveRequirementSetOnPlatform(wxWindow* page, KovraClient::cKovraClient* client, wxEvtHandler* projectPane,
                                   const std::shared_ptr<bg::RequirementSet>& requirementSet);

@@ -4,7 +4,6 @@
 #include "model/BuildingParameters.h"
 #include "model/Proposal.h"
 
-#include <set>
 
 #include <algorithm>
 #include <cmath>
@@ -80,14 +79,6 @@ PlanZoom planZoomAt(const PlanZoom& view, double wheelRotation, const Vec2& mous
 Vec2 planDraggedPan(const Vec2& panAtPress, const Vec2& pressPoint, const Vec2& mouse, double scale)
 {
     return {panAtPress.x + (mouse.x - pressPoint.x) / scale, panAtPress.y + (mouse.y - pressPoint.y) / scale};
-}
-
-std::vector<int> planLevels(const bg::Building& building)
-{
-    std::set<int> levels;
-    for (const auto& floor : building.floors)
-        levels.insert(floor->level);
-    return {levels.begin(), levels.end()};
 }
 
 std::vector<Vec2> planRectangle(double x0, double y0, double x1, double y1)

@@ -1,6 +1,6 @@
 #include "LayoutOptimizer.h"
 
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "ProgressDialog.h"
 
 #include "layouter/Layouter.h"

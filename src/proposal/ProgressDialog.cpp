@@ -1,8 +1,8 @@
 #include "ProgressDialog.h"
 
 #include "LayoutOptimizer.h"
-#include "shell/Events.h"
-#include "shell/JoinedThread.h"
+#include "app/Events.h"
+#include "app/JoinedThread.h"
 
 #include <wx/activityindicator.h>
 #include <wx/button.h>

@@ -1,12 +1,12 @@
 #include "ProposalPane.h"
 
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/TableColumns.h"
+#include "app/AppSettings.h"
+#include "app/AppState.h"
+#include "app/TableColumns.h"
 #include "requirements/DiagramCtrl.h"
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "ExportSettingsDialog.h"
-#include "shell/FileDialog.h"
+#include "app/FileDialog.h"
 #include "FloorPlanCtrl.h"
 #include "ProgressDialog.h"
 #include "ProposalRules.h"
@@ -79,7 +79,7 @@ const char* const noBuildingText = "This proposal has no building: there is noth
 
 } // namespace
 
-ProposalPane::ProposalPane(wxWindow* parent, wxRibbonBar* ribbonBar, ProjectPane* projectPane_,
+ProposalPane::ProposalPane(wxWindow* parent, wxRibbonBar* ribbonBar, wxEvtHandler* projectPane_,
                            const std::shared_ptr<bg::Proposal>& proposal_)
     : KovraPage(parent, RIBBON_PAGE_PROPOSAL, ID_PROPOSAL_PANE), proposal(proposal_), projectPane(projectPane_)
 {

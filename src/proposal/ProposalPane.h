@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/KovraPage.h"
-#include "shell/RibbonEventHandler.h"
+#include "app/KovraPage.h"
+#include "app/RibbonEventHandler.h"
 
 #include "layouter/Layouter.h"
 
@@ -12,7 +12,6 @@
 
 class DiagramCtrl;
 class FloorPlanCtrl;
-class ProjectPane;
 class wxCheckBox;
 class wxDataViewEvent;
 class wxDataViewListCtrl;
@@ -47,7 +46,7 @@ public:
         ID_DRAW_INNER_WALL = 20159,
     };
 
-    ProposalPane(wxWindow* parent, wxRibbonBar* ribbonBar, ProjectPane* projectPane,
+    ProposalPane(wxWindow* parent, wxRibbonBar* ribbonBar, wxEvtHandler* projectPane,
                  const std::shared_ptr<bg::Proposal>& proposal);
     ~ProposalPane() override;
 
@@ -100,7 +99,7 @@ public:
     std::unordered_map<std::string, double> lastLayout;
     // The error that ended the last run's worker thread, empty when none did.
     std::string runFailure;
-    ProjectPane* projectPane; // kept for the page table; not used
+    wxEvtHandler* projectPane; // kept for the page table; not used
     wxCheckBox* drawInnerWall = nullptr;
 
     void onClickFillAll(wxRibbonButtonBarEvent& event);

@@ -1,6 +1,6 @@
 #include "DiagramCtrl.h"
 
-#include "shell/Events.h"
+#include "app/Events.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>

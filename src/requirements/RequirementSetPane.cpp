@@ -1,14 +1,13 @@
 #include "RequirementSetPane.h"
 
-#include "shell/AppState.h"
-#include "shell/TableColumns.h"
+#include "app/AppState.h"
+#include "app/TableColumns.h"
 #include "DiagramCtrl.h"
-#include "shell/Events.h"
-#include "shell/FileDialog.h"
-#include "shell/ProjectPane.h"
+#include "app/Events.h"
+#include "app/FileDialog.h"
 #include "platformui/RequirementPlatformDialog.h"
 #include "RequirementTable.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 #include "RoomDialog.h"
 
 #include "model/Requirement.h"
@@ -167,8 +166,11 @@ void RequirementSetPane::saveRequirements()
         if (saveRequirementSetOnPlatform(this, client, projectPane, requirementSet)) {
             fillTable();
             fillDiagram();
-            if (projectPane)
-                projectPane->rebuild();
+            if (projectPane) {
+                // The tree lists the set's new name at once.
+                wxCommandEvent changed(EVT_PROJECT_CHANGED);
+                projectPane->ProcessEvent(changed);
+            }
             postObjectEvent(wxGetTopLevelParent(this), EVT_REQUIREMENT_SET_NAME_CHANGED, requirementSet);
         }
         return;

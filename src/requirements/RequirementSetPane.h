@@ -1,12 +1,11 @@
 #pragma once
 
-#include "shell/KovraPage.h"
-#include "shell/RibbonEventHandler.h"
+#include "app/KovraPage.h"
+#include "app/RibbonEventHandler.h"
 
 #include <memory>
 
 class DiagramCtrl;
-class ProjectPane;
 class wxCommandEvent;
 class wxDataViewEvent;
 class wxDataViewListCtrl;
@@ -58,7 +57,7 @@ public:
     DiagramCtrl* diagram = nullptr;
     // Set by the main window after construction.
     KovraClient::cKovraClient* client = nullptr;
-    ProjectPane* projectPane = nullptr;
+    wxEvtHandler* projectPane = nullptr;
     // The level of the room last accepted in the dialog: where a new room starts.
     int lastLevel = 0;
 

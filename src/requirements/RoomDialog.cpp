@@ -1,6 +1,6 @@
 #include "RoomDialog.h"
 
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 
 #include "model/Building.h"
 #include "model/Constants.h"

@@ -1,6 +1,6 @@
 #include "CommandRules.h"
 
-#include "RibbonTable.h"
+#include "app/RibbonTable.h"
 
 #include "model/Project.h"
 

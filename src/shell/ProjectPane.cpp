@@ -1,9 +1,9 @@
 #include "ProjectPane.h"
 
-#include "AppState.h"
-#include "CommandGuard.h"
-#include "Events.h"
-#include "RibbonTable.h"
+#include "app/AppState.h"
+#include "app/CommandGuard.h"
+#include "app/Events.h"
+#include "app/RibbonTable.h"
 
 #include "model/Building.h"
 #include "model/Project.h"

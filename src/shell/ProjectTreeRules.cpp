@@ -1,6 +1,6 @@
 #include "ProjectTreeRules.h"
 
-#include "RibbonTable.h"
+#include "app/RibbonTable.h"
 
 #include "model/Building.h"
 #include "model/Project.h"

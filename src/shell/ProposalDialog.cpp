@@ -1,6 +1,6 @@
 #include "ProposalDialog.h"
 
-#include "AppState.h"
+#include "app/AppState.h"
 
 #include "model/Building.h"
 #include "model/Project.h"

@@ -1,7 +1,7 @@
 #include "GeocodeDialog.h"
 
-#include "shell/Events.h"
-#include "shell/JoinedThread.h"
+#include "app/Events.h"
+#include "app/JoinedThread.h"
 
 #include <wx/activityindicator.h>
 #include <wx/button.h>

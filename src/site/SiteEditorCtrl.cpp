@@ -1,8 +1,8 @@
 #include "SiteEditorCtrl.h"
 
-#include "shell/AppSettings.h"
-#include "shell/Events.h"
-#include "shell/JoinedThread.h"
+#include "app/AppSettings.h"
+#include "app/Events.h"
+#include "app/JoinedThread.h"
 
 #include "model/Building.h"
 #include "model/Site.h"

@@ -1,6 +1,6 @@
 #include "SitePane.h"
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "GeocodeDialog.h"
 #include "SiteEditorCtrl.h"
 #include "sitemap/SiteMapMath.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/KovraPage.h"
-#include "shell/RibbonEventHandler.h"
+#include "app/KovraPage.h"
+#include "app/RibbonEventHandler.h"
 
 #include <memory>
 #include <vector>

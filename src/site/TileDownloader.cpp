@@ -1,7 +1,7 @@
 #include "TileDownloader.h"
 
-#include "shell/AppSettings.h"
-#include "shell/Events.h"
+#include "app/AppSettings.h"
+#include "app/Events.h"
 #include "sitemap/MapTransfer.h"
 
 #include <wx/log.h>

@@ -15,15 +15,15 @@
 #include "GuiSupport.h"
 #include "RibbonSupport.h"
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "building/BuildingPane.h"
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "shell/MainFrame.h"
 #include "shell/ProjectPane.h"
 #include "proposal/ProgressDialog.h"
 #include "shell/ProposalDialog.h"
 #include "proposal/ProposalPane.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 
 #include "export/ExportSupport.h"
 #include "layouter/Layouter.h"

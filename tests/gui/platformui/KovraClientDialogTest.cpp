@@ -3,8 +3,8 @@
 
 #include "PlatformDialogSupport.h"
 
-#include "shell/AppState.h"
-#include "shell/Events.h"
+#include "app/AppState.h"
+#include "app/Events.h"
 #include "platformui/KovraClientDialog.h"
 #include "platformui/PlatformRules.h"
 

@@ -4,10 +4,10 @@
 
 #include "PlatformDialogSupport.h"
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "requirements/DiagramCtrl.h"
-#include "shell/Events.h"
-#include "proposal/InnerContours.h"
+#include "app/Events.h"
+#include "model/InnerContours.h"
 #include "platformui/KovraClientDialog.h"
 #include "platformui/RequirementPlatformDialog.h"
 #include "requirements/RequirementSetPane.h"

@@ -2,7 +2,7 @@
 #include "support/ModelFixtures.h"
 
 #include "proposal/LayoutOptimizer.h"
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "proposal/ProgressDialog.h"
 
 #include "layouter/Layouter.h"

@@ -3,15 +3,15 @@
 #include "ProposalTesting.h"
 #include "RibbonSupport.h"
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "requirements/DiagramCtrl.h"
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "proposal/FloorPlanCtrl.h"
 #include "shell/MainFrame.h"
 #include "proposal/ProgressDialog.h"
 #include "proposal/ProposalPane.h"
 #include "proposal/ProposalRules.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 #include "requirements/RequirementTable.h"
 #include "requirements/RoomDialog.h"
 

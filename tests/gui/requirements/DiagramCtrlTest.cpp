@@ -3,7 +3,7 @@
 #include "GuiSupport.h"
 
 #include "requirements/DiagramCtrl.h"
-#include "shell/Events.h"
+#include "app/Events.h"
 
 #include <gtest/gtest.h>
 

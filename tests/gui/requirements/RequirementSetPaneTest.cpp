@@ -4,13 +4,13 @@
 #include "DialogTesting.h"
 #include "GuiSupport.h"
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "requirements/DiagramCtrl.h"
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "shell/MainFrame.h"
 #include "requirements/RequirementSetPane.h"
 #include "requirements/RequirementTable.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 #include "requirements/RoomDialog.h"
 
 #include "model/Building.h"

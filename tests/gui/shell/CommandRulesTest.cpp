@@ -1,5 +1,5 @@
 #include "shell/CommandRules.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 
 #include <gtest/gtest.h>
 

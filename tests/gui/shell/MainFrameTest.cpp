@@ -1,12 +1,12 @@
 #include "GuiSupport.h"
 
 #include "shell/AboutDialog.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/CommandRules.h"
 #include "shell/MainFrame.h"
 #include "shell/ProjectPane.h"
 #include "shell/ReportPane.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 
 #include "model/Project.h"
 #include "support/ModelFixtures.h"

@@ -4,15 +4,15 @@
 #include "PlatformDialogSupport.h"
 #include "RibbonSupport.h"
 
-#include "shell/AppState.h"
-#include "shell/Events.h"
+#include "app/AppState.h"
+#include "app/Events.h"
 #include "platformui/KovraClientDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/ProjectPane.h"
 #include "shell/ProposalDialog.h"
 #include "proposal/ProposalPane.h"
 #include "building/BuildingPane.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 
 #include "model/Building.h"
 #include "model/Project.h"

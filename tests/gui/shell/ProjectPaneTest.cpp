@@ -1,13 +1,13 @@
 #include "DialogTesting.h"
 #include "GuiSupport.h"
 
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "building/BuildingPane.h"
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "shell/MainFrame.h"
 #include "shell/ProjectPane.h"
 #include "proposal/ProposalPane.h"
-#include "shell/RibbonTable.h"
+#include "app/RibbonTable.h"
 #include "site/SitePane.h"
 
 #include "model/Building.h"

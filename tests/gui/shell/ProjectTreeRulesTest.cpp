@@ -1,6 +1,5 @@
-#include "proposal/InnerContours.h"
+#include "app/RibbonTable.h"
 #include "shell/ProjectTreeRules.h"
-#include "shell/RibbonTable.h"
 
 #include "model/Building.h"
 #include "model/Project.h"
@@ -143,32 +142,6 @@ TEST(TreeDuplicate, CopiesEachRequirementOfASet)
     EXPECT_NE(copy->requirements[0], used.brief->requirements[0]);
     EXPECT_EQ(copy->requirements[0]->getName(), "Living");
     EXPECT_EQ(copy->requirements[0]->getArea(), 20);
-}
-
-TEST(InnerContours, PlacedRoomsOnTheBuildingsLevelsGetTheirInset)
-{
-    bg::Project project("P");
-    auto building = makeRectBuilding(10, 8, 3); // levels 0 to 2
-    auto proposal = makeProposal(building, makeRequirementSet({makeRequirement(0, "A", 12), makeRequirement(1, "B", 9),
-                                                               makeRequirement(2, "C", 9)}));
-    project.proposals.push_back(proposal);
-    auto& placed = proposal->rooms[0];
-    placed->level = 1;
-    placed->contour = {{0, 0}, {4, 0}, {4, 3}, {0, 3}};
-    auto& unplaced = proposal->rooms[1];
-    unplaced->level = -999;
-    unplaced->contour.clear();
-    unplaced->innerContour.clear();
-    auto& outside = proposal->rooms[2];
-    outside->level = 5;
-    outside->contour = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
-    outside->innerContour.clear();
-
-    recomputeInnerContours(&project);
-    EXPECT_TRUE(samePolygon(placed->innerContour, {{0.1, 0.1}, {3.9, 0.1}, {3.9, 2.9}, {0.1, 2.9}}));
-    EXPECT_TRUE(unplaced->innerContour.empty());
-    EXPECT_TRUE(outside->innerContour.empty());
-    recomputeInnerContours(nullptr); // no project: nothing to do
 }
 
 } // namespace

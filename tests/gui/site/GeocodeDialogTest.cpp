@@ -2,10 +2,10 @@
 #include "DialogTesting.h"
 #include "GuiSupport.h"
 
-#include "shell/AppSettings.h"
+#include "app/AppSettings.h"
 #include "site/GeocodeDialog.h"
 
-#include "shell/Events.h"
+#include "app/Events.h"
 #include "support/MapServices.h"
 
 #include <gtest/gtest.h>

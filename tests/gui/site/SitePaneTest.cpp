@@ -2,9 +2,9 @@
 #include "DialogTesting.h"
 #include "GuiSupport.h"
 
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
-#include "shell/Events.h"
+#include "app/AppSettings.h"
+#include "app/AppState.h"
+#include "app/Events.h"
 #include "site/GeocodeDialog.h"
 #include "shell/MainFrame.h"
 #include "site/SiteEditorCtrl.h"

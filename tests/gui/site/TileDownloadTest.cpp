@@ -1,7 +1,7 @@
 // The map control's tiles from the loopback stand-in of the tile service.
 #include "GuiSupport.h"
 
-#include "shell/AppSettings.h"
+#include "app/AppSettings.h"
 #include "site/SiteEditorCtrl.h"
 #include "sitemap/SiteMapMath.h"
 

@@ -1,6 +1,4 @@
-#include "InnerContours.h"
-
-#include "shell/AppState.h"
+#include "model/InnerContours.h"
 
 #include "model/Building.h"
 #include "model/Project.h"
@@ -28,9 +26,4 @@ void recomputeInnerContours(bg::Project* project)
                 room->updateInnerContour();
         }
     }
-}
-
-void recomputeInnerContours()
-{
-    recomputeInnerContours(getAppState().project.get());
 }

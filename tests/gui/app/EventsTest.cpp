@@ -1,6 +1,6 @@
 #include "GuiSupport.h"
 
-#include "shell/Events.h"
+#include "app/Events.h"
 
 #include "model/Building.h"
 

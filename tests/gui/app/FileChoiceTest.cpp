@@ -1,5 +1,5 @@
 // The names and folders of the file dialogs, without a window.
-#include "shell/FileChoice.h"
+#include "app/FileChoice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "shell/AppSettings.h"
-#include "shell/AppState.h"
+#include "app/AppSettings.h"
+#include "app/AppState.h"
 #include "shell/KovraApp.h"
 
 #include "model/Building.h"

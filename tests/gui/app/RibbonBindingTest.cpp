@@ -1,9 +1,9 @@
 #include "GuiSupport.h"
 
-#include "shell/AppState.h"
-#include "shell/KovraPage.h"
+#include "app/AppState.h"
+#include "app/KovraPage.h"
 #include "shell/MainFrame.h"
-#include "shell/RibbonEventHandler.h"
+#include "app/RibbonEventHandler.h"
 #include "RibbonSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "AppState.h"
 
-#include "proposal/InnerContours.h"
+#include "model/InnerContours.h"
 
 #include "model/Project.h"
 

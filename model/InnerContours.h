@@ -10,6 +10,3 @@ class Project;
 // contour gets that contour inset by half the default inner wall thickness.
 // Other rooms keep theirs. Nothing happens for a null project.
 void recomputeInnerContours(bg::Project* project);
-
-// The same for the open project.
-void recomputeInnerContours();
