@@ -76,6 +76,7 @@ ProjectPane::ProjectPane(wxWindow* parent)
     Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, &ProjectPane::onItemActivated, this, ID_PROJECT_TREE);
     Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, &ProjectPane::onSelectionChanged, this, ID_PROJECT_TREE);
     Bind(wxEVT_DATAVIEW_ITEM_START_EDITING, &ProjectPane::onItemStartEditing, this, ID_PROJECT_TREE);
+    Bind(wxEVT_CHAR_HOOK, &ProjectPane::onCharHook, this);
     Bind(wxEVT_DATAVIEW_ITEM_VALUE_CHANGED, &ProjectPane::onItemValueChanged, this, ID_PROJECT_TREE);
     Bind(EVT_SITE_ADDED, &ProjectPane::onSiteAdded, this);
     Bind(EVT_PROJECT_CHANGED, &ProjectPane::onProjectChanged, this);
@@ -275,15 +276,35 @@ void ProjectPane::onSelectionChanged(wxDataViewEvent& event)
 
 void ProjectPane::onItemActivated(wxDataViewEvent& event)
 {
+    // A double click opens; a rename asked for just before it is dropped.
+    renamedItem = wxDataViewItem();
     if (const ObjectData* data = objectData(event.GetItem()))
         postOpenEvent(*data);
 }
 
 void ProjectPane::onItemStartEditing(wxDataViewEvent& event)
 {
-    // Only objects have names to edit; the root and containers do not.
-    if (!objectData(event.GetItem()))
+    // Only objects have names to edit, and only when the rename command asked.
+    const bool asked = event.GetItem().IsOk() && event.GetItem() == renamedItem;
+    renamedItem = wxDataViewItem();
+    if (!asked || !objectData(event.GetItem()))
         event.Veto();
+}
+
+void ProjectPane::onCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_F2 && !event.HasAnyModifiers() && objectData(currentItem))
+        renameCurrent();
+    else
+        event.Skip();
+}
+
+void ProjectPane::renameCurrent()
+{
+    if (!objectData(currentItem) || tree->GetColumnCount() == 0)
+        return;
+    renamedItem = currentItem;
+    tree->EditItem(currentItem, tree->GetColumn(0));
 }
 
 void ProjectPane::onItemValueChanged(wxDataViewEvent& event)
@@ -363,8 +384,7 @@ void ProjectPane::onMenu(wxCommandEvent& event)
             deleteCurrent();
             break;
         case ID_RENAME_OBJECT:
-            if (objectData(currentItem) && tree->GetColumnCount() > 0)
-                tree->EditItem(currentItem, tree->GetColumn(0));
+            renameCurrent();
             break;
         case ID_DUPLICATE_OBJECT:
             duplicateCurrent();

@@ -72,6 +72,8 @@ public:
 
     // Commands of the context menu on currentItem, callable without the menu.
     void renameProject();
+    // Starts the in-place edit of currentItem's name, the only way it starts.
+    void renameCurrent();
     void deleteCurrent();
     void duplicateCurrent();
 
@@ -80,6 +82,8 @@ private:
     void onItemActivated(wxDataViewEvent& event);
     void onSelectionChanged(wxDataViewEvent& event);
     void onItemStartEditing(wxDataViewEvent& event);
+    // F2 renames the current object.
+    void onCharHook(wxKeyEvent& event);
     void onItemValueChanged(wxDataViewEvent& event);
     void onProjectChanged(wxCommandEvent& event);
     void onBuildingAdded(wxCommandEvent& event);
@@ -98,4 +102,8 @@ private:
     // Set while the tree is emptied and refilled, when the control may report
     // selection changes of its own.
     bool rebuilding = false;
+    // The item whose in-place edit the rename command asked for, until the
+    // edit starts. The control would start one on a click into the
+    // selected item too, which is the second click of every double click.
+    wxDataViewItem renamedItem;
 };

@@ -296,9 +296,58 @@ TEST_F(ProjectPaneTest, RootAndContainersCannotBeEditedInPlace)
         tree->HandleWindowEvent(event);
         EXPECT_FALSE(event.IsAllowed());
     }
-    wxDataViewEvent event(wxEVT_DATAVIEW_ITEM_START_EDITING, tree, item(pane->buildingsItem, "Shed"));
-    tree->HandleWindowEvent(event);
-    EXPECT_TRUE(event.IsAllowed());
+    // Nor an object's, unless the rename command asked (see below).
+    wxDataViewEvent unasked(wxEVT_DATAVIEW_ITEM_START_EDITING, tree, item(pane->buildingsItem, "Shed"));
+    tree->HandleWindowEvent(unasked);
+    EXPECT_FALSE(unasked.IsAllowed());
+}
+
+// A double click selects the item with its first click; the second click into
+// the selected item would start the control's in-place edit, and the double
+// click activates the item. It opens the page and never starts an edit: the
+// keys typed next rename nothing.
+TEST_F(ProjectPaneTest, ADoubleClickOpensThePageAndNeverRenames)
+{
+    int editsStarted = 0;
+    tree->Bind(wxEVT_DATAVIEW_ITEM_EDITING_STARTED, [&](wxDataViewEvent& event) {
+        ++editsStarted;
+        event.Skip();
+    });
+    const wxDataViewItem houseItem = item(pane->buildingsItem, "House");
+    for (int time = 0; time < 4; ++time) {
+        userSelect(houseItem);
+        wxDataViewEvent startEditing(wxEVT_DATAVIEW_ITEM_START_EDITING, tree, houseItem);
+        tree->HandleWindowEvent(startEditing);
+        EXPECT_FALSE(startEditing.IsAllowed()) << "double click " << time;
+        wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, tree, houseItem);
+        tree->HandleWindowEvent(activated);
+        settle();
+        ASSERT_NE(dynamic_cast<BuildingPane*>(selectedPage()), nullptr) << "double click " << time;
+        EXPECT_EQ(dynamic_cast<BuildingPane*>(selectedPage())->getBuilding(), house);
+        for (const char key : std::string("Garage")) {
+            wxKeyEvent typed(wxEVT_CHAR);
+            typed.m_keyCode = key;
+            typed.m_uniChar = static_cast<wxChar>(key);
+            tree->HandleWindowEvent(typed);
+        }
+        settle();
+    }
+    EXPECT_EQ(editsStarted, 0);
+    EXPECT_EQ(house->name, "House");
+    EXPECT_EQ(tree->GetItemText(houseItem), "House");
+    EXPECT_EQ(pageTitles(), std::vector<std::string>{"House"});
+
+    // The rename command, from the menu or by F2, still edits the name.
+    userSelect(houseItem);
+    wxKeyEvent f2(wxEVT_CHAR_HOOK);
+    f2.m_keyCode = WXK_F2;
+    f2.SetEventObject(tree);
+    tree->HandleWindowEvent(f2);
+    pumpEventsUntil([&] { return editsStarted > 0; });
+    EXPECT_EQ(editsStarted, 1) << "F2 started no edit";
+    userRename(houseItem, "Main house");
+    settle();
+    EXPECT_EQ(house->name, "Main house");
 }
 
 TEST_F(ProjectPaneTest, DuplicatingABuildingListsTheCopyLastAndOpensIt)
