@@ -218,7 +218,6 @@ void MainFrame::onClickImportRequirementSet(wxCommandEvent&)
                           wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (!dialog.choose())
             return;
-        wxBusyInfo busy("Importing...");
         importRequirementSet(dialog.chosenPath());
     });
 }
@@ -241,17 +240,23 @@ void MainFrame::importRequirementSet(const wxString& path)
 {
     bg::Project& project = openProject();
     auto requirementSet = std::make_shared<bg::RequirementSet>(requirementSetNameFor(path.utf8_string()));
-    // Read completely before anything is added.
-    std::vector<int> lines;
-    requirementSet->requirements = bg::importRequirementsCsv(std::string(path.fn_str()), &lines);
-    // What "Start" would refuse is said now, while the file is at hand; the
-    // levels are those of the project's buildings, when it has any.
-    std::vector<int> levels;
-    for (const auto& building : project.buildings)
-        for (const auto& floor : building->floors)
-            levels.push_back(floor->level);
-    const std::vector<std::string> problems = bg::requirementFileProblems(
-        requirementSet->requirements, lines, project.buildings.empty() ? nullptr : &levels);
+    std::vector<std::string> problems;
+    {
+        // The busy box stays on top of every window: it goes before any
+        // message is shown, the list of problems or an error.
+        wxBusyInfo busy("Importing...");
+        // Read completely before anything is added.
+        std::vector<int> lines;
+        requirementSet->requirements = bg::importRequirementsCsv(std::string(path.fn_str()), &lines);
+        // What "Start" would refuse is said now, while the file is at hand;
+        // the levels are those of the project's buildings, when it has any.
+        std::vector<int> levels;
+        for (const auto& building : project.buildings)
+            for (const auto& floor : building->floors)
+                levels.push_back(floor->level);
+        problems = bg::requirementFileProblems(requirementSet->requirements, lines,
+                                               project.buildings.empty() ? nullptr : &levels);
+    }
     project.addRequirementSet(requirementSet);
     openRequirementSetPage(requirementSet);
     postObjectEvent(projectPane, EVT_REQUIREMENT_SET_ADDED, requirementSet);

@@ -130,6 +130,48 @@ TEST_F(ProjectCommandsTest, NewProjectBuildingImportSaveAndLoadAgain)
     EXPECT_EQ(frame->getRibbonBar()->GetActivePage(), RIBBON_PAGE_PROJECT);
 }
 
+// The list of an import's problems, checked when it shows: every problem on
+// a line of its own, and no window above it.
+class ExpectProblemList : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit ExpectProblemList(std::vector<std::string> problems) : problems(std::move(problems)) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        const std::string text = dialog->GetMessage().utf8_string();
+        for (const std::string& problem : problems)
+            EXPECT_NE(text.find("\n" + problem), std::string::npos) << problem << " in " << text;
+        for (const wxWindow* window : wxTopLevelWindows)
+            EXPECT_FALSE(window != dialog && window->IsShown() && window->HasFlag(wxSTAY_ON_TOP))
+                << "a window stays on top of the list: " << window->GetLabel();
+        return wxID_OK;
+    }
+
+private:
+    std::vector<std::string> problems;
+};
+
+TEST_F(ProjectCommandsTest, TheProblemsOfAnImportShowWholeWithNothingOnTop)
+{
+    getAppState().project = std::make_shared<bg::Project>("House");
+    getAppState().project->addBuilding(makeRectBuilding(10, 8));
+    const std::string path = folder.file("five problems.csv");
+    writeText(path, "Index;Room;Adjacency;Type;Area;Boundaries;Level;Length;Width;Min. Area;Max. Area;Min. Length;"
+                    "Max. Length;Min. Width;Max. Width;Min. AspectRatio;Max. AspectRatio;Position;\n"
+                    "0;Living;7,8,9,;Live and eat;20.5;south;5;5;4.1;30;16;3;7;3;6;0.5;2.333333;(any, any)\n"
+                    "End");
+    const std::string room = "Line 2: Room 0 \"Living\"";
+    wxTEST_DIALOG(click(ID_IMPORT_REQUIREMENT_SET), wxExpectModal<wxFileDialog>(path),
+                  ExpectProblemList({room + ": the minimum area (30) is above the maximum area (16).",
+                                     room + " is on level 5, but the building has no floor with that level.",
+                                     room + " is to connect to room 7, which the requirement set does not have.",
+                                     room + " is to connect to room 8, which the requirement set does not have.",
+                                     room + " is to connect to room 9, which the requirement set does not have."}));
+    settle();
+    EXPECT_EQ(getAppState().project->requirementSets.size(), 1u);
+}
+
 TEST_F(ProjectCommandsTest, ProjectSavedWithoutExtensionOpensAgainFromItsFolder)
 {
     getAppState().project = std::make_shared<bg::Project>("House");
