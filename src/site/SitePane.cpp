@@ -94,6 +94,9 @@ void SitePane::onClickAddBuilding(wxRibbonButtonBarEvent&)
     if (chosen < 0 || chosen >= int(buildingChoices.size()))
         return;
     site->building = buildingChoices[std::size_t(chosen)];
+    // A site with a building shows its map, as it does when opened again:
+    // the tiles, the credit, and the notice when they fail.
+    map->showMap = true;
     map->Refresh(true);
 }
 

@@ -419,7 +419,8 @@ TEST_F(SitePaneTest, AddBuildingOffersTheProjectsBuildings)
     EXPECT_EQ(offered, wxArrayString(2, std::array<wxString, 2>{"House", "Barn"}.data()));
     EXPECT_EQ(site->building, second);
     ASSERT_EQ(page->buildingChoices.size(), 2u);
-    EXPECT_FALSE(page->map->showMap);
+    // With its building the site shows its map, as when it is opened again.
+    EXPECT_TRUE(page->map->showMap);
 }
 
 TEST_F(SitePaneTest, ExportGpxOnlyShowsItsMessage)
@@ -450,6 +451,39 @@ TEST_F(SitePaneTest, ScreenshotOfATurnedBuildingOnLoopbackTiles)
 // one level per click, the map stays centred on the site and the building's
 // outline shows at the middle, at the scale of the zoom. Also for a new site
 // placed by the place search, whose tiles then come from the loopback server.
+// Without a network the tiles of a new site fail at once: the notice saying
+// so and the credit show as soon as the building is added and the first tile
+// fails, not only when the project is opened again.
+TEST_F(SitePaneTest, ANewSiteWithoutNetworkSaysSoAtOnce)
+{
+    getAppSettings().tileUrl = "http://127.0.0.1:1/tiles"; // refuses every connection
+    getAppState().project->buildings.push_back(kovra_test::makeRectBuilding(12, 9));
+    wxTEST_DIALOG(click(ID_NEW_SITE), ExpectTextEntry("Plot"));
+    const auto site = getAppState().project->sites.back();
+    auto* page = dynamic_cast<SitePane*>(getAppState().sitePages[site]);
+    ASSERT_NE(page, nullptr);
+    SiteEditorCtrl* map = page->map;
+    ASSERT_TRUE(pumpEventsUntil([&] { return map->paintCount > 0; }));
+    wxArrayString offered;
+    wxTEST_DIALOG(click(ID_ADD_BUILDING), ExpectChoice(&offered, 0));
+    auto failure = [&] {
+        wxMutexLocker lock(map->tileMutex);
+        return map->tileFailure;
+    };
+    ASSERT_TRUE(pumpEventsUntil([&] { return !failure().empty(); }, 10000)) << "no tile was asked for";
+    repaint(map);
+    EXPECT_TRUE(creditShows(map));
+    // The notice's pale yellow box, below the location line.
+    const wxImage image = drawn(map);
+    int notice = 0;
+    for (int y = 0; y < image.GetHeight() / 4; ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            notice += image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 255 && image.GetBlue(x, y) == 225;
+    EXPECT_GT(notice, 500) << "the notice does not show";
+    pumpEvents(200);
+    takeScreenshot("site-page-new-site-without-network");
+}
+
 TEST_F(SitePaneTest, TwoZoomInClicksOnANewSiteKeepTheBuildingInView)
 {
     for (const bool searched : {false, true}) {
@@ -509,7 +543,7 @@ TEST_F(SitePaneTest, TwoZoomInClicksOnANewSiteKeepTheBuildingInView)
 
 // The tile service's credit shows as soon as the map shows tiles the first
 // time: on a page opened with its building, on a new site placed by the
-// search, and on a new site that got its building before its place.
+// search, and on a new site as soon as it gets its building.
 TEST_F(SitePaneTest, TheCreditShowsWithTheFirstTiles)
 {
     enum Road { Opened, Searched, BuildingThenSearched };
@@ -529,11 +563,9 @@ TEST_F(SitePaneTest, TheCreditShowsWithTheFirstTiles)
         if (road == BuildingThenSearched) {
             getAppState().project->buildings.push_back(kovra_test::makeRectBuilding(12, 9));
             wxArrayString offered;
+            EXPECT_FALSE(creditShows(map)) << "no building, no map, no credit";
             wxTEST_DIALOG(click(ID_ADD_BUILDING), ExpectChoice(&offered, 0));
-            repaint(map);
-            EXPECT_FALSE(map->showMap);
-            pumpEvents(100);
-            EXPECT_FALSE(creditShows(map)) << "no tiles, no credit";
+            EXPECT_TRUE(map->showMap);
         }
         if (road != Opened)
             wxTEST_DIALOG(click(ID_SEARCH_LOCATION), ExpectPlace(-33.75, 151.125));
