@@ -228,8 +228,14 @@ void BuildingPane::showFloorFields(bool withHeight)
     const FloorFieldTexts texts = floorFieldTexts(*currentFloor, shown);
     lengthField->ChangeValue(wxString::FromUTF8(texts.length));
     widthField->ChangeValue(wxString::FromUTF8(texts.width));
+    cornerLengthField->ChangeValue(wxString::FromUTF8(texts.cornerLength));
+    cornerWidthField->ChangeValue(wxString::FromUTF8(texts.cornerWidth));
     if (withHeight)
         heightField->ChangeValue(wxString::FromUTF8(texts.height));
+    lShapeCheck->SetValue(texts.lShape);
+    if (texts.lShape)
+        cornerChoice->SetStringSelection(wxString::FromUTF8(texts.corner));
+    enableCornerFields();
 }
 
 void BuildingPane::showError(const wxString& text)
@@ -297,6 +303,11 @@ void BuildingPane::onClickViewOne(wxRibbonButtonBarEvent&)
 
 void BuildingPane::onToggleLShape(wxCommandEvent&)
 {
+    enableCornerFields();
+}
+
+void BuildingPane::enableCornerFields()
+{
     const bool lShape = lShapeCheck->IsChecked();
     cornerChoice->Enable(lShape);
     cornerLengthField->Enable(lShape);
@@ -315,6 +326,7 @@ void BuildingPane::refreshAfterFloorCommand(bool elevationsChanged)
     editor->setFloor(currentFloor);
     editor->fitToView();
     fillFloorTable();
+    showFloorFields(false);
 }
 
 std::string BuildingPane::selectedCorner() const
@@ -372,7 +384,7 @@ void BuildingPane::onClickUpdateValue(wxCommandEvent&)
         const OutlineSource source = lShapeCheck->IsChecked() ? OutlineSource::LShape : OutlineSource::Rectangle;
         const FloorDimensions dimensions = readDimensionFields(source);
 
-        currentFloor->setContour(floorOutline(source, dimensions, selectedCorner(), *currentFloor));
+        currentFloor->setContour(updatedOutline(*currentFloor, source, dimensions, selectedCorner()));
         currentFloor->height = floorHeight;
         building->updateElevations();
         refreshAfterFloorCommand(false);

@@ -75,8 +75,10 @@ public:
 private:
     void createControls();
     void showCurrentLevel();
-    // The dimension fields from the current floor's outline (and height).
+    // The dimension fields, the L shape box, its corner and the notch's
+    // sizes from the current floor's outline (and its height).
     void showFloorFields(bool withHeight);
+    void enableCornerFields();
     void refreshAfterFloorCommand(bool elevationsChanged);
     void showError(const wxString& text);
     std::string selectedCorner() const;

@@ -10,7 +10,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,92 @@ std::string fieldName(const std::string& label)
 double polygonArea(const std::vector<Vec2>& contour)
 {
     return contour.empty() ? 0.0 : Polygon(contour).getArea();
+}
+
+// Points closer than this, in metres, are one; the fields show micrometres.
+constexpr double kSamePoint = 1e-6;
+
+bool near(double a, double b)
+{
+    return std::fabs(a - b) <= kSamePoint;
+}
+
+bool near(const Vec2& a, const Vec2& b)
+{
+    return near(a.x, b.x) && near(a.y, b.y);
+}
+
+// The outline's corners: without repeated points, and without points that
+// lie on the straight way between their neighbours.
+std::vector<Vec2> cornersOf(const std::vector<Vec2>& contour)
+{
+    std::vector<Vec2> points;
+    for (const Vec2& point : contour)
+        if (points.empty() || !near(points.back(), point))
+            points.push_back(point);
+    while (points.size() > 1 && near(points.front(), points.back()))
+        points.pop_back();
+    for (std::size_t i = 0; points.size() > 3 && i < points.size();) {
+        const std::size_t n = points.size();
+        const Vec2& a = points[(i + n - 1) % n];
+        const Vec2& b = points[i];
+        const Vec2& c = points[(i + 1) % n];
+        const Vec2 in{b.x - a.x, b.y - a.y};
+        const Vec2 out{c.x - b.x, c.y - b.y};
+        const double cross = in.x * out.y - in.y * out.x;
+        const double along = in.x * out.x + in.y * out.y;
+        if (along > 0.0 && std::fabs(cross) <= kSamePoint * (std::hypot(in.x, in.y) + std::hypot(out.x, out.y)))
+            points.erase(points.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+            ++i;
+    }
+    return points;
+}
+
+// Whether `corners` are the points of `outline` moved by `origin`, in any
+// order.
+bool samePoints(const std::vector<Vec2>& corners, const std::vector<Vec2>& outline, Vec2 origin)
+{
+    if (corners.size() != outline.size())
+        return false;
+    return std::all_of(outline.begin(), outline.end(), [&](const Vec2& point) {
+        const Vec2 moved{point.x + origin.x, point.y + origin.y};
+        return std::any_of(corners.begin(), corners.end(), [&](const Vec2& c) { return near(c, moved); });
+    });
+}
+
+// The L the six corners make, if they make one the page could have made.
+std::optional<FloorShape> lShapeOf(const std::vector<Vec2>& corners, const FloorShape& box)
+{
+    const Vec2 low = box.origin;
+    const Vec2 high{low.x + box.length, low.y + box.width};
+    const std::pair<const char*, Vec2> boxCorners[] = {
+        {"Top-Left", {low.x, high.y}},
+        {"Top-Right", high},
+        {"Bottom-Left", low},
+        {"Bottom-Right", {high.x, low.y}},
+    };
+    const auto isCorner = [&](const Vec2& point) {
+        return std::any_of(corners.begin(), corners.end(), [&](const Vec2& c) { return near(c, point); });
+    };
+    const auto missing = std::find_if(std::begin(boxCorners), std::end(boxCorners),
+                                      [&](const auto& named) { return !isCorner(named.second); });
+    // The inner corner of the notch lies off the box's sides.
+    const auto inner = std::find_if(corners.begin(), corners.end(), [&](const Vec2& c) {
+        return !near(c.x, low.x) && !near(c.x, high.x) && !near(c.y, low.y) && !near(c.y, high.y);
+    });
+    if (missing == std::end(boxCorners) || inner == corners.end())
+        return std::nullopt;
+    FloorShape shape = box;
+    shape.lShape = true;
+    shape.corner = missing->first;
+    shape.cornerLength = std::fabs(missing->second.x - inner->x);
+    shape.cornerWidth = std::fabs(missing->second.y - inner->y);
+    const auto outline =
+        makeLShapeContour(shape.length, shape.width, shape.corner, shape.cornerLength, shape.cornerWidth);
+    if (!samePoints(corners, outline, shape.origin))
+        return std::nullopt;
+    return shape;
 }
 
 } // namespace
@@ -111,6 +199,22 @@ BuildingParameters applyParameterTexts(BuildingParameters parameters, const std:
     return parameters;
 }
 
+std::optional<FloorShape> shownFloorShape(const std::vector<Vec2>& contour)
+{
+    if (contour.size() < 2)
+        return std::nullopt;
+    const BoundingBox box = boundingBox(contour);
+    FloorShape shape;
+    shape.length = box.max.x - box.min.x;
+    shape.width = box.max.y - box.min.y;
+    shape.origin = box.min;
+    const std::vector<Vec2> corners = cornersOf(contour);
+    if (corners.size() == 6)
+        if (auto lShape = lShapeOf(corners, shape))
+            return lShape;
+    return shape;
+}
+
 FloorFieldTexts floorFieldTexts(const bg::Floor& floor, const FloorFieldTexts& shown)
 {
     // Whether `text` reads as `value` as the field shows it.
@@ -121,15 +225,21 @@ FloorFieldTexts floorFieldTexts(const bg::Floor& floor, const FloorFieldTexts& s
             return false;
         }
     };
+    auto show = [&](std::string& text, double value) {
+        const std::string formatted = formatSixDecimals(value);
+        if (!says(text, formatted))
+            text = formatted;
+    };
     FloorFieldTexts texts = shown;
-    if (floor.contour.size() >= 2) {
-        const BoundingBox box = boundingBox(floor.contour);
-        const std::string length = formatSixDecimals(box.max.x - box.min.x);
-        const std::string width = formatSixDecimals(box.max.y - box.min.y);
-        if (!says(texts.length, length))
-            texts.length = length;
-        if (!says(texts.width, width))
-            texts.width = width;
+    if (const auto shape = shownFloorShape(floor.contour)) {
+        show(texts.length, shape->length);
+        show(texts.width, shape->width);
+        texts.lShape = shape->lShape;
+        if (shape->lShape) {
+            texts.corner = shape->corner;
+            show(texts.cornerLength, shape->cornerLength);
+            show(texts.cornerWidth, shape->cornerWidth);
+        }
     }
     if (floor.height > 0.0) {
         const std::string height = formatTwoDecimals(floor.height);
@@ -184,6 +294,25 @@ std::vector<Vec2> floorOutline(OutlineSource source, const FloorDimensions& dime
         break;
     }
     return makeRectangleContour(dimensions.length, dimensions.width);
+}
+
+std::vector<Vec2> updatedOutline(const bg::Floor& floor, OutlineSource source, const FloorDimensions& dimensions,
+                                 const std::string& corner)
+{
+    const auto shown = shownFloorShape(floor.contour);
+    if (source == OutlineSource::CopyOfCurrent)
+        return floor.contour;
+    const bool lShape = source == OutlineSource::LShape;
+    if (shown && shown->lShape == lShape && near(shown->length, dimensions.length) &&
+        near(shown->width, dimensions.width) &&
+        (!lShape || (shown->corner == corner && near(shown->cornerLength, dimensions.cornerLength) &&
+                     near(shown->cornerWidth, dimensions.cornerWidth))))
+        return floor.contour;
+    std::vector<Vec2> outline = floorOutline(source, dimensions, corner, floor);
+    if (shown)
+        for (Vec2& point : outline)
+            point = {point.x + shown->origin.x, point.y + shown->origin.y};
+    return outline;
 }
 
 std::shared_ptr<bg::Floor> addFloorOnTop(bg::Building& building, double height, std::vector<Vec2> contour)

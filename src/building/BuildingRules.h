@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,14 +43,35 @@ const std::vector<ParameterField>& parameterFields();
 // negative or non-finite one, by its label.
 BuildingParameters applyParameterTexts(BuildingParameters parameters, const std::vector<std::string>& texts);
 
-// The texts of the page's floor fields.
+// The texts of the page's floor fields, with the L shape box and its corner.
 struct FloorFieldTexts {
     std::string length;
     std::string width;
     std::string cornerLength;
     std::string cornerWidth;
     std::string height;
+    bool lShape = false;
+    std::string corner;
 };
+
+// A floor outline as the page's fields describe it: a length x width
+// rectangle, or one without a cornerLength x cornerWidth notch at `corner`
+// ("Top-Left" ... "Bottom-Right"), placed with its south-west corner at
+// `origin`.
+struct FloorShape {
+    bool lShape = false;
+    std::string corner;
+    double length = 0.0;
+    double width = 0.0;
+    double cornerLength = 0.0;
+    double cornerWidth = 0.0;
+    Vec2 origin;
+};
+
+// The shape the page shows for an outline: the rectangle or the L it is
+// (in any order of its corners, either direction, collinear and repeated
+// points aside), else its bounding box. Empty for fewer than two points.
+std::optional<FloorShape> shownFloorShape(const std::vector<Vec2>& contour);
 
 // Which outline a floor command gives a floor.
 enum class OutlineSource { Rectangle, LShape, CopyOfCurrent };
@@ -72,16 +94,25 @@ struct FloorDimensions {
 // std::out_of_range with a message naming the field.
 void readFloorFields(const FloorFieldTexts& texts, OutlineSource source, FloorDimensions& dimensions);
 
-// The length, width and height fields as they show `floor`: its outline's
-// extents and its height. A field whose text already reads as the floor's
-// value keeps its text ("15.0" stays for 15). A floor with no outline leaves
-// length and width as `shown` has them, one with no height yet the height;
-// the corner fields are always kept.
+// The floor fields as they show `floor`: its outline's extents, whether it
+// is an L, and the L's corner and notch, and its height. A field whose text
+// already reads as the floor's value keeps its text ("15.0" stays for 15).
+// A floor with no outline leaves the outline's fields as `shown` has them,
+// one with no height yet the height; a floor that is no L keeps the corner
+// and its sizes shown, for the next L.
 FloorFieldTexts floorFieldTexts(const bg::Floor& floor, const FloorFieldTexts& shown);
 
 // The outline of the given source; the current floor's for a copy.
 std::vector<Vec2> floorOutline(OutlineSource source, const FloorDimensions& dimensions, const std::string& corner,
                                const bg::Floor& current);
+
+// The outline "Update Value" gives `floor`. While the fields describe the
+// shape the page shows for it (only the height changed), the floor keeps its
+// own outline, points and place unchanged: no outline is replaced by the
+// nearest one the fields can express. Otherwise the outline of `source` at
+// the place of the floor's south-west corner.
+std::vector<Vec2> updatedOutline(const bg::Floor& floor, OutlineSource source, const FloorDimensions& dimensions,
+                                 const std::string& corner);
 
 // Puts a new floor with the given height and outline on top of the building,
 // one level above its highest, and returns it.

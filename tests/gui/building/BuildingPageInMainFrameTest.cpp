@@ -12,11 +12,19 @@
 #include "model/Building.h"
 #include "model/Project.h"
 #include "support/ModelFixtures.h"
+#include "support/SamePolygon.h"
+#include "RibbonSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dataview.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/scrolwin.h>
@@ -92,6 +100,54 @@ TEST_F(BuildingPageInMainFrameTest, ALowWindowScrollsTheColumnToApplyChanges)
     pumpEvents(50);
     EXPECT_LE(bottomOf(apply), column->GetClientSize().y);
     EXPECT_GE(apply->GetPosition().y, 0);
+}
+
+// The L-shaped example house, opened by the file command: its page shows the
+// L, its corner and its notch, and "Update Value" after a change of the
+// height alone keeps the outline and its area.
+TEST_F(BuildingPageInMainFrameTest, TheLHouseKeepsItsLThroughUpdateValue)
+{
+    const std::string path = std::string(KOVRA_SOURCE_DIR) + "/examples/l-house.xsp";
+    wxTEST_DIALOG(clickRibbon(frame->getRibbonBar(), ID_LOAD_PROJECT),
+                  wxExpectModal<wxMessageDialog>(wxYES).Describe("save question"), wxExpectModal<wxFileDialog>(path));
+    pumpEvents(50);
+    ASSERT_EQ(getAppState().project->buildings.size(), 1u);
+    const auto building = getAppState().project->buildings.front();
+    const std::vector<Vec2> outline = building->root->contour;
+    frame->openBuildingPage(building);
+    wxTheApp->ProcessPendingEvents();
+    auto* page = dynamic_cast<BuildingPane*>(getAppState().buildingPages[building]);
+    ASSERT_NE(page, nullptr);
+    const auto text = [&](int id) { return dynamic_cast<wxTextCtrl*>(page->FindWindow(id))->GetValue(); };
+    auto* lShape = dynamic_cast<wxCheckBox*>(page->FindWindow(BuildingPane::ID_L_SHAPE));
+    auto* corner = dynamic_cast<wxComboBox*>(page->FindWindow(BuildingPane::ID_CORNER));
+    EXPECT_TRUE(lShape->IsChecked());
+    EXPECT_EQ(corner->GetStringSelection(), "Top-Right");
+    EXPECT_TRUE(corner->IsEnabled());
+    EXPECT_EQ(text(BuildingPane::ID_FLOOR_LENGTH), "13.000000");
+    EXPECT_EQ(text(BuildingPane::ID_FLOOR_WIDTH), "11.000000");
+    EXPECT_EQ(page->getCornerLengthField()->GetValue(), "4.000000");
+    EXPECT_EQ(page->getCornerWidthField()->GetValue(), "4.000000");
+    EXPECT_TRUE(page->getCornerWidthField()->IsEnabled());
+    EXPECT_EQ(page->getFloorTable()->GetTextValue(0, 3), "127.00");
+    frame->Update();
+    pumpEvents(300); // lets the display draw it, for the screenshot only
+    takeScreenshot("building-page-l-house-before-update-value");
+
+    auto* height = dynamic_cast<wxTextCtrl*>(page->FindWindow(BuildingPane::ID_FLOOR_HEIGHT));
+    height->SetValue("3.1");
+    auto* update = dynamic_cast<wxButton*>(page->FindWindow(BuildingPane::ID_UPDATE_VALUE));
+    wxCommandEvent click(wxEVT_BUTTON, BuildingPane::ID_UPDATE_VALUE);
+    click.SetEventObject(update);
+    update->GetEventHandler()->ProcessEvent(click);
+
+    EXPECT_DOUBLE_EQ(building->root->height, 3.1);
+    EXPECT_TRUE(kovra_test::samePolygon(building->root->contour, outline));
+    EXPECT_EQ(page->getFloorTable()->GetTextValue(0, 3), "127.00");
+    EXPECT_TRUE(lShape->IsChecked());
+    frame->Update();
+    pumpEvents(300);
+    takeScreenshot("building-page-l-house-after-update-value");
 }
 
 TEST_F(BuildingPageInMainFrameTest, ViewCommandsActOnThePageSelectedLast)

@@ -404,6 +404,38 @@ TEST_F(BuildingPaneTest, RemovedFloorsValuesGiveWayToTheCurrentFloors)
     EXPECT_EQ(field(BuildingPane::ID_FLOOR_HEIGHT)->GetValue(), "2.90");
 }
 
+// Whichever way a floor becomes the current one, the fields show its own
+// shape, and "Update Value" keeps it.
+TEST_F(BuildingPaneTest, TheFieldsFollowTheShapeOfTheFloorShown)
+{
+    const Contour house = makeLShapeContour(13, 11, "Bottom-Left", 4, 3);
+    auto building = kovra_test::makeBuilding({house, kovra_test::rectContour(13, 11)});
+    open(building);
+    const auto showsL = [&](const char* where) {
+        EXPECT_TRUE(checkBox(BuildingPane::ID_L_SHAPE)->IsChecked()) << where;
+        EXPECT_EQ(corner()->GetStringSelection(), "Bottom-Left") << where;
+        EXPECT_TRUE(corner()->IsEnabled()) << where;
+        EXPECT_EQ(pane->getCornerLengthField()->GetValue(), "4.000000") << where;
+        EXPECT_EQ(pane->getCornerWidthField()->GetValue(), "3.000000") << where;
+    };
+    showsL("opened");
+    selectRow(0);
+    EXPECT_FALSE(checkBox(BuildingPane::ID_L_SHAPE)->IsChecked());
+    EXPECT_FALSE(corner()->IsEnabled());
+    wxTEST_DIALOG(click(BuildingPane::ID_REMOVE_FLOOR), ExpectMessage("Confirm delete?", wxYES));
+    ASSERT_EQ(pane->getCurrentFloor(), building->root);
+    showsL("after Remove floor");
+    field(BuildingPane::ID_FLOOR_HEIGHT)->SetValue("3.2");
+    click(BuildingPane::ID_UPDATE_VALUE);
+    EXPECT_TRUE(sameContour(building->root->contour, house));
+    EXPECT_EQ(row(0)[3], "131.00");
+
+    click(BuildingPane::ID_NEW_FLOOR); // a copy of the L
+    ASSERT_EQ(building->floors.size(), 2u);
+    showsL("after New floor");
+    EXPECT_TRUE(sameContour(pane->getCurrentFloor()->contour, house));
+}
+
 TEST_F(BuildingPaneTest, ApplyChangesStoresTheParametersAndRefreshesNetAreas)
 {
     auto building = kovra_test::makeRectBuilding(15, 15, 2);

@@ -1,6 +1,7 @@
 // The building page's rules on the model, without a window.
 #include "building/BuildingRules.h"
 
+#include "geometry/FloorOutline.h"
 #include "model/Bounds.h"
 #include "model/Project.h"
 #include "support/FileSupport.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -290,6 +292,137 @@ TEST(BuildingRulesTest, AFieldThatAlreadySaysTheFloorsValueKeepsItsText)
         EXPECT_EQ(texts.length, c.length) << c.shown.length;
         EXPECT_EQ(texts.width, c.width) << c.shown.width;
         EXPECT_EQ(texts.height, c.height) << c.shown.height;
+    }
+}
+
+
+// The same points in the same order.
+bool sameContour(const std::vector<Vec2>& a, const std::vector<Vec2>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Vec2& p, const Vec2& q) { return p.x == q.x && p.y == q.y; });
+}
+
+std::vector<Vec2> moved(std::vector<Vec2> outline, Vec2 by)
+{
+    for (Vec2& point : outline)
+        point = {point.x + by.x, point.y + by.y};
+    return outline;
+}
+
+// The page shows an outline as the rectangle or the L it is, however its
+// points are listed, and anything else as its bounding box.
+TEST(BuildingRulesTest, TheShapeShownIsTheFloorsOwn)
+{
+    const auto l = [](const char* corner) { return makeLShapeContour(13, 11, corner, 4, 3); };
+    std::vector<Vec2> reversed = l("Top-Right");
+    std::reverse(reversed.begin(), reversed.end());
+    std::vector<Vec2> rotated = l("Bottom-Left");
+    std::rotate(rotated.begin(), rotated.begin() + 2, rotated.end());
+    std::vector<Vec2> extraPoints = l("Top-Left");
+    extraPoints.insert(extraPoints.begin() + 1, {6.5, 0}); // on the south side
+    extraPoints.insert(extraPoints.begin() + 1, extraPoints[0]); // repeated
+    // A U: two notches.
+    const std::vector<Vec2> u = {{0, 0}, {9, 0}, {9, 6}, {6, 6}, {6, 3}, {3, 3}, {3, 6}, {0, 6}};
+    const std::vector<Vec2> triangle = {{0, 0}, {8, 0}, {0, 5}};
+    // Six points, but the notch is not at a corner of the box.
+    const std::vector<Vec2> step = {{0, 0}, {10, 0}, {10, 4}, {6, 4}, {6, 8}, {2, 8}};
+    struct Case {
+        const char* what;
+        std::vector<Vec2> outline;
+        bool lShape;
+        const char* corner;
+        double length, width, cornerLength, cornerWidth;
+        Vec2 origin;
+    };
+    const Case cases[] = {
+        {"rectangle", rectContour(12.5, 8), false, "", 12.5, 8, 0, 0, {0, 0}},
+        {"rectangle moved", moved(rectContour(12.5, 8), {3, -2}), false, "", 12.5, 8, 0, 0, {3, -2}},
+        {"the L house", makeLShapeContour(13, 11, "Top-Right", 4, 4), true, "Top-Right", 13, 11, 4, 4, {0, 0}},
+        {"L top-left", l("Top-Left"), true, "Top-Left", 13, 11, 4, 3, {0, 0}},
+        {"L bottom-right", l("Bottom-Right"), true, "Bottom-Right", 13, 11, 4, 3, {0, 0}},
+        {"L clockwise", reversed, true, "Top-Right", 13, 11, 4, 3, {0, 0}},
+        {"L from another point", rotated, true, "Bottom-Left", 13, 11, 4, 3, {0, 0}},
+        {"L with extra points", extraPoints, true, "Top-Left", 13, 11, 4, 3, {0, 0}},
+        {"L moved", moved(l("Bottom-Right"), {-5, 7.25}), true, "Bottom-Right", 13, 11, 4, 3, {-5, 7.25}},
+        {"U", u, false, "", 9, 6, 0, 0, {0, 0}},
+        {"triangle", triangle, false, "", 8, 5, 0, 0, {0, 0}},
+        {"step", step, false, "", 10, 8, 0, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto shape = shownFloorShape(c.outline);
+        ASSERT_TRUE(shape) << c.what;
+        EXPECT_EQ(shape->lShape, c.lShape) << c.what;
+        EXPECT_DOUBLE_EQ(shape->length, c.length) << c.what;
+        EXPECT_DOUBLE_EQ(shape->width, c.width) << c.what;
+        EXPECT_DOUBLE_EQ(shape->origin.x, c.origin.x) << c.what;
+        EXPECT_DOUBLE_EQ(shape->origin.y, c.origin.y) << c.what;
+        if (c.lShape) {
+            EXPECT_EQ(shape->corner, c.corner) << c.what;
+            EXPECT_DOUBLE_EQ(shape->cornerLength, c.cornerLength) << c.what;
+            EXPECT_DOUBLE_EQ(shape->cornerWidth, c.cornerWidth) << c.what;
+        }
+    }
+    EXPECT_FALSE(shownFloorShape({}));
+}
+
+TEST(BuildingRulesTest, AnLFloorsFieldsShowItsCornerAndNotch)
+{
+    const FloorFieldTexts shown{"15.0", "15.0", "5.0", "5.0", "2.75", false, "Top-Right"};
+    auto building = makeBuilding({makeLShapeContour(13, 11, "Bottom-Left", 4, 3.5)});
+    const FloorFieldTexts texts = floorFieldTexts(*building->root, shown);
+    EXPECT_TRUE(texts.lShape);
+    EXPECT_EQ(texts.corner, "Bottom-Left");
+    EXPECT_EQ(texts.length, "13.000000");
+    EXPECT_EQ(texts.width, "11.000000");
+    EXPECT_EQ(texts.cornerLength, "4.000000");
+    EXPECT_EQ(texts.cornerWidth, "3.500000");
+    // A rectangle unticks the L and keeps the corner shown for the next one.
+    const FloorFieldTexts rectangle = floorFieldTexts(*makeRectBuilding(10, 8)->root, texts);
+    EXPECT_FALSE(rectangle.lShape);
+    EXPECT_EQ(rectangle.corner, "Bottom-Left");
+    EXPECT_EQ(rectangle.cornerLength, "4.000000");
+    EXPECT_EQ(rectangle.length, "10.000000");
+}
+
+// "Update Value" with the fields as the page shows the floor: the outline
+// stays, whatever it is; changed fields give the outline they describe, where
+// the floor stands.
+TEST(BuildingRulesTest, UpdateValueKeepsTheOutlineTheUserSees)
+{
+    const std::vector<Vec2> house = makeLShapeContour(13, 11, "Top-Right", 4, 4);
+    const std::vector<Vec2> u = {{0, 0}, {9, 0}, {9, 6}, {6, 6}, {6, 3}, {3, 3}, {3, 6}, {0, 6}};
+    const Vec2 away{2, 3};
+    struct Case {
+        const char* what;
+        std::vector<Vec2> outline;
+        FloorFieldTexts fields;
+        std::vector<Vec2> expected;
+    };
+    const Case cases[] = {
+        {"L, only the height changed", house, {"13.000000", "11.000000", "4.000000", "4.000000", "3.1", true, "Top-Right"},
+         house},
+        {"L, typed as whole numbers", house, {"13", "11", "4", "4", "2.75", true, "Top-Right"}, house},
+        {"L moved, unchanged", moved(house, away), {"13", "11", "4", "4", "2.75", true, "Top-Right"},
+         moved(house, away)},
+        {"L longer", moved(house, away), {"14", "11", "4", "4", "2.75", true, "Top-Right"},
+         moved(makeLShapeContour(14, 11, "Top-Right", 4, 4), away)},
+        {"L's notch deeper", house, {"13", "11", "4", "5", "2.75", true, "Top-Right"},
+         makeLShapeContour(13, 11, "Top-Right", 4, 5)},
+        {"L's corner moved", house, {"13", "11", "4", "4", "2.75", true, "Top-Left"},
+         makeLShapeContour(13, 11, "Top-Left", 4, 4)},
+        {"L unticked", house, {"13", "11", "4", "4", "2.75", false, "Top-Right"}, rectContour(13, 11)},
+        {"rectangle ticked", rectContour(13, 11), {"13", "11", "4", "4", "2.75", true, "Top-Right"}, house},
+        {"U, unchanged", u, {"9", "6", "5", "5", "2.75", false, "Top-Right"}, u},
+        {"U, wider", u, {"10", "6", "5", "5", "2.75", false, "Top-Right"}, rectContour(10, 6)},
+    };
+    for (const Case& c : cases) {
+        auto building = makeBuilding({c.outline});
+        FloorDimensions dimensions;
+        const OutlineSource source = c.fields.lShape ? OutlineSource::LShape : OutlineSource::Rectangle;
+        readFloorFields(c.fields, source, dimensions);
+        EXPECT_TRUE(sameContour(updatedOutline(*building->root, source, dimensions, c.fields.corner), c.expected))
+            << c.what;
     }
 }
 
