@@ -8,6 +8,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -103,28 +104,6 @@ void Building::addFloor(const std::shared_ptr<Floor>& floor)
 
 namespace {
 
-struct ParameterElement {
-    const char* name;
-    double BuildingParameters::*field;
-};
-
-// The children of "parameters", in the order they are written.
-const ParameterElement parameterElements[] = {
-    {"outer_wall_strength", &BuildingParameters::outerWallStrength},
-    {"inner_wall_strength", &BuildingParameters::innerWallStrength},
-    {"door_width", &BuildingParameters::doorWidth},
-    {"door_height", &BuildingParameters::doorHeight},
-    {"window_height", &BuildingParameters::windowHeight},
-    {"cill_height", &BuildingParameters::cillHeight},
-    {"path_width", &BuildingParameters::pathWidth},
-    {"room_height", &BuildingParameters::roomHeight},
-    {"floor_slab_strength", &BuildingParameters::floorSlabStrength},
-    {"roof_slab", &BuildingParameters::roofSlab},
-    {"base_slab_strength", &BuildingParameters::baseSlabStrength},
-    {"door_glazing_factor", &BuildingParameters::doorGlazingFactor},
-    {"window_glazing_factor", &BuildingParameters::windowGlazingFactor},
-};
-
 void appendFloorLink(References& references, tinyxml2::XMLElement* element, const char* name,
                      const std::weak_ptr<Floor>& link)
 {
@@ -200,8 +179,8 @@ void Building::write(References& references, tinyxml2::XMLElement* element) cons
     for (const auto& floor : floors)
         floor->write(references, xml::appendElement(element, "floor"));
     tinyxml2::XMLElement* parametersElement = xml::appendElement(element, "parameters");
-    for (const ParameterElement& parameter : parameterElements)
-        xml::appendDouble(parametersElement, parameter.name, parameters.*parameter.field);
+    for (const ParameterInfo& parameter : parameterInfos())
+        xml::appendDouble(parametersElement, parameter.element, parameters.*parameter.field);
 }
 
 void Building::read(References& references, tinyxml2::XMLElement* element)
@@ -241,19 +220,34 @@ void Building::read(References& references, tinyxml2::XMLElement* element)
 
     resetParameters();
     if (tinyxml2::XMLElement* parametersElement = xml::child(element, "parameters"))
-        for (const ParameterElement& parameter : parameterElements)
-            if (xml::child(parametersElement, parameter.name)) {
-                const double value = xml::readStod(parametersElement, parameter.name);
-                const bool glazing = parameter.field == &BuildingParameters::doorGlazingFactor ||
-                                     parameter.field == &BuildingParameters::windowGlazingFactor;
-                if (glazing ? !glazingFactorInRange(value) : !constructionDimensionInRange(value))
-                    throw std::out_of_range("Building \"" + name + "\", parameter \"" + parameter.name + "\": " +
-                                            xml::text(xml::child(parametersElement, parameter.name)) +
-                                            (glazing ? " lies outside 0 to 1." : " lies outside 0 to 1000 metres."));
+        for (const ParameterInfo& parameter : parameterInfos())
+            if (xml::child(parametersElement, parameter.element)) {
+                const double value = xml::readStod(parametersElement, parameter.element);
+                const std::string problem = parameterRangeProblem(parameter, value);
+                if (!problem.empty())
+                    throw std::out_of_range("Building \"" + name + "\", " + parameter.label + ", parameter \"" +
+                                            parameter.element + "\": " +
+                                            xml::text(xml::child(parametersElement, parameter.element)) + " " +
+                                            problem);
                 parameters.*parameter.field = value;
             }
+    const std::string walls = netFloorProblem(*this, parameters.outerWallStrength);
+    if (!walls.empty())
+        throw std::out_of_range("Building \"" + name + "\": " + walls);
 
     updateElevations();
+}
+
+std::string netFloorProblem(const Building& building, double outerWall)
+{
+    for (const auto& floor : building.floors)
+        if (floor->contour.size() >= 3 && !leavesNetFloor(floor->contour, outerWall)) {
+            char thickness[64];
+            std::snprintf(thickness, sizeof thickness, "%g", outerWall);
+            return std::string("Outer wall thickness: walls ") + thickness +
+                   " m thick leave no floor inside the outline of level " + std::to_string(floor->level) + ".";
+        }
+    return {};
 }
 
 } // namespace bg

@@ -91,6 +91,11 @@ public:
 std::shared_ptr<Floor> readFloorReference(References& references, tinyxml2::XMLElement* element,
                                           const char* name);
 
+// Why outer walls of the given thickness leave no floor inside one of the
+// building's outlines, naming the field and the level; empty when every
+// floor with an outline keeps one.
+std::string netFloorProblem(const Building& building, double outerWall);
+
 } // namespace bg
 
 // The levels that have floors, each once, from the lowest up: the all-levels

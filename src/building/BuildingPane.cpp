@@ -268,7 +268,7 @@ void BuildingPane::onClickApplyChanges(wxCommandEvent&)
         std::vector<std::string> texts;
         for (const wxTextCtrl* field : parameterTexts)
             texts.push_back(textOf(field));
-        building->parameters = applyParameterTexts(building->parameters, texts);
+        building->parameters = applyParameterTexts(*building, texts);
         fillFloorTable();
         applyButton->Disable();
     } catch (const std::exception& error) {
@@ -369,6 +369,7 @@ void BuildingPane::onClickNewFloor(wxCommandEvent&)
         const FloorDimensions dimensions = readDimensionFields(source);
 
         std::vector<Vec2> outline = floorOutline(source, dimensions, selectedCorner(), *currentFloor);
+        checkNetFloor(outline, building->parameters.outerWallStrength);
         currentFloor = addFloorOnTop(*building, floorHeight, std::move(outline));
         refreshAfterFloorCommand(true);
     } catch (const std::exception& error) {
@@ -384,7 +385,9 @@ void BuildingPane::onClickUpdateValue(wxCommandEvent&)
         const OutlineSource source = lShapeCheck->IsChecked() ? OutlineSource::LShape : OutlineSource::Rectangle;
         const FloorDimensions dimensions = readDimensionFields(source);
 
-        currentFloor->setContour(updatedOutline(*currentFloor, source, dimensions, selectedCorner()));
+        std::vector<Vec2> outline = updatedOutline(*currentFloor, source, dimensions, selectedCorner());
+        checkNetFloor(outline, building->parameters.outerWallStrength);
+        currentFloor->setContour(std::move(outline));
         currentFloor->height = floorHeight;
         building->updateElevations();
         refreshAfterFloorCommand(false);

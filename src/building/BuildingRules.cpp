@@ -192,6 +192,8 @@ BuildingParameters applyParameterTexts(BuildingParameters parameters, const std:
         // The project file refuses more, and the export would overflow.
         if (!bg::constructionDimensionInRange(value))
             throw std::out_of_range(name + ": \"" + texts[i] + "\" must be at most 1000 metres");
+        if (parameterInfo(fields[i].value).range == ParameterRange::Positive && !(value > 0.0))
+            throw std::invalid_argument(name + ": \"" + texts[i] + "\" must be above 0 metres");
         values.push_back(value);
     }
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -213,6 +215,22 @@ std::optional<FloorShape> shownFloorShape(const std::vector<Vec2>& contour)
         if (auto lShape = lShapeOf(corners, shape))
             return lShape;
     return shape;
+}
+
+BuildingParameters applyParameterTexts(const bg::Building& building, const std::vector<std::string>& texts)
+{
+    const BuildingParameters parameters = applyParameterTexts(building.parameters, texts);
+    const std::string walls = bg::netFloorProblem(building, parameters.outerWallStrength);
+    if (!walls.empty())
+        throw std::invalid_argument(walls);
+    return parameters;
+}
+
+void checkNetFloor(const std::vector<Vec2>& outline, double outerWall)
+{
+    if (!leavesNetFloor(outline, outerWall))
+        throw std::invalid_argument("The floor leaves no room inside its outer walls (" + format("%g", outerWall) +
+                                    " m thick, \"Outer wall thickness\"): make it larger");
 }
 
 FloorFieldTexts floorFieldTexts(const bg::Floor& floor, const FloorFieldTexts& shown)

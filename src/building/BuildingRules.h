@@ -43,6 +43,15 @@ const std::vector<ParameterField>& parameterFields();
 // negative or non-finite one, by its label.
 BuildingParameters applyParameterTexts(BuildingParameters parameters, const std::vector<std::string>& texts);
 
+// The building's parameters with the texts applied, as above, and checked
+// against its floors too: the outer walls must leave a floor inside every
+// outline ("Outer wall thickness" is named).
+BuildingParameters applyParameterTexts(const bg::Building& building, const std::vector<std::string>& texts);
+
+// Throws std::invalid_argument naming "Outer wall thickness" when walls of
+// that thickness leave no floor inside the outline.
+void checkNetFloor(const std::vector<Vec2>& outline, double outerWall);
+
 // The texts of the page's floor fields, with the L shape box and its corner.
 struct FloorFieldTexts {
     std::string length;

@@ -28,6 +28,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -461,6 +462,37 @@ TEST_F(BuildingPaneTest, ParameterThatIsNoNumberIsNamedAndNothingIsStored)
     wxTEST_DIALOG(click(BuildingPane::ID_APPLY_CHANGES), ExpectErrorNaming("Door height"));
     EXPECT_DOUBLE_EQ(building->parameters.baseSlabStrength, 0.5);
     EXPECT_TRUE(button(BuildingPane::ID_APPLY_CHANGES)->IsEnabled());
+}
+
+// Sizes of 0 and outer walls that leave no floor are refused on the page,
+// naming the field, and nothing is stored; nor does a floor too narrow for
+// its walls come in through the floor fields.
+TEST_F(BuildingPaneTest, ParametersOutsideTheirRangeAreNamedAndNothingIsStored)
+{
+    auto building = kovra_test::makeRectBuilding(12, 10);
+    open(building);
+    const BuildingParameters before = building->parameters;
+    const struct {
+        int id;
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {20062, "7", "Outer wall thickness"},
+        {20064, "0", "Door width"},
+        {20065, "0", "Door height"},
+        {20060, "0", "Floor slab thickness"},
+    };
+    for (const auto& c : cases) {
+        field(c.id)->SetValue(c.text);
+        wxTEST_DIALOG(click(BuildingPane::ID_APPLY_CHANGES), ExpectErrorNaming(c.named));
+        EXPECT_EQ(std::memcmp(&building->parameters, &before, sizeof before), 0) << c.named;
+        field(c.id)->SetValue(wxString::FromUTF8(formatTwoDecimals(before.*parameterFields()[std::size_t(c.id - 20059)].value)));
+    }
+    EXPECT_EQ(row(0)[4], "104.68"); // net area with the walls as they were
+
+    field(BuildingPane::ID_FLOOR_WIDTH)->SetValue("0.7");
+    wxTEST_DIALOG(click(BuildingPane::ID_UPDATE_VALUE), ExpectErrorNaming("Outer wall thickness"));
+    EXPECT_TRUE(sameContour(building->root->contour, kovra_test::rectContour(12, 10)));
 }
 
 TEST_F(BuildingPaneTest, RibbonViewCommandsReachThePageBoundLast)

@@ -105,6 +105,15 @@ const BadParameterCase badParameterCases[] = {
     {6, "inf", "Door height"},
     {5, "1e300", "Door width"}, // exported as a door of width -214748364.8 once
     {7, "1000.5", "Sill height"},
+    // A thickness or size of 0 made doors and walls the schema refuses.
+    {0, "0", "Base slab thickness"},
+    {1, "0.0", "Floor slab thickness"},
+    {2, "0", "Roof slab thickness"},
+    {3, "0", "Outer wall thickness"},
+    {4, "0", "Inner wall thickness"},
+    {5, "0", "Door width"},
+    {6, "-0", "Door height"},
+    {8, "0", "Window height"},
 };
 
 class BadParameterTest : public ::testing::TestWithParam<BadParameterCase> {};
@@ -426,6 +435,44 @@ TEST(BuildingRulesTest, UpdateValueKeepsTheOutlineTheUserSees)
     }
 }
 
+// The outer walls must leave a floor inside every outline of the building,
+// when the parameters change and when an outline does.
+TEST(BuildingRulesTest, OuterWallsLeaveANetFloor)
+{
+    auto building = makeBuilding({rectContour(12, 10), makeLShapeContour(12, 10, "Top-Right", 11, 9)});
+    struct Case {
+        const char* wall;
+        bool taken;
+        const char* level; // named in the refusal
+    };
+    const Case cases[] = {
+        {"7", false, "level 0"}, {"5", false, "level 0"}, {"0.6", false, "level 1"}, {"0.45", true, ""},
+        {"0.36", true, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> texts(9, "0.3");
+        texts[3] = c.wall;
+        if (c.taken) {
+            EXPECT_EQ(applyParameterTexts(*building, texts).outerWallStrength, std::stod(c.wall)) << c.wall;
+            continue;
+        }
+        try {
+            applyParameterTexts(*building, texts);
+            ADD_FAILURE() << c.wall << " m was taken";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find("Outer wall thickness"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.level), std::string::npos) << error.what();
+        }
+    }
+    // A sill on the floor is sound.
+    std::vector<std::string> texts(9, "0.3");
+    texts[7] = "0";
+    EXPECT_EQ(applyParameterTexts(*building, texts).cillHeight, 0.0);
+
+    EXPECT_THROW(checkNetFloor(rectContour(12, 0.7), 0.36), std::invalid_argument);
+    EXPECT_THROW(checkNetFloor({}, 0.36), std::invalid_argument);
+    EXPECT_NO_THROW(checkNetFloor(rectContour(12, 0.8), 0.36));
+}
 } // namespace
 
 TEST(BuildingRulesTest, ParametersAtTheBoundSaveAndOpenEqual)
