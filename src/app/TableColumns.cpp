@@ -12,9 +12,9 @@ int columnWidthForTitle(int askedWidth, int titleTextWidth)
     return std::max(askedWidth, titleTextWidth + COLUMN_TITLE_MARGIN);
 }
 
-int sideColumnWidth(int pageWidth, int tablesWidth)
+int sideColumnWidth(int pageWidth, int tablesWidth, int share)
 {
-    return std::max(0, std::min(tablesWidth, pageWidth * 45 / 100));
+    return std::max(0, std::min(tablesWidth, pageWidth * share / 100));
 }
 
 int titledColumnWidth(wxWindow* table, const wxString& title, int askedWidth)

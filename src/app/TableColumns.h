@@ -13,9 +13,9 @@ constexpr int COLUMN_TITLE_MARGIN = 32;
 
 // The least width of a page's side column of tables on a page pageWidth
 // wide: as wide as the tables' columns need (tablesWidth), but never more
-// than 45 % of the page, which keeps the drawing beside it the larger part;
-// the column's proportional share may be wider still.
-int sideColumnWidth(int pageWidth, int tablesWidth);
+// than `share` percent of the page (45 keeps the drawing beside it the
+// larger part); the column's proportional share may be wider still.
+int sideColumnWidth(int pageWidth, int tablesWidth, int share = 45);
 
 // columnWidthForTitle for a column of the table, the title measured in the
 // header's (bold) font; the width to create the column with.

@@ -98,20 +98,17 @@ void BuildingPane::createControls()
     addColumn("Net area " + squareMetres, 80);
     addColumn("Elevation (m)", 80);
 
-    // The floor part.
+    // The floor part: the outline's fields left, the L's right, and the
+    // floor commands in one row below, so that the column fits a 1280 x 800
+    // screen without scrolling.
     currentLevelText = new wxStaticText(side, wxID_ANY, "Current level: 0");
-    auto* dimensions = new wxFlexGridSizer(2);
-    dimensions->Add(new wxStaticText(side, wxID_ANY, "Maximal length:   "), 0, wxALIGN_CENTER_VERTICAL);
+    auto* shape = new wxFlexGridSizer(4, 0, 5);
+    const auto label = [&](const wxString& text) {
+        shape->Add(new wxStaticText(side, wxID_ANY, text), 0, wxALIGN_CENTER_VERTICAL);
+    };
     lengthField = new wxTextCtrl(side, ID_FLOOR_LENGTH, "15.0");
-    dimensions->Add(lengthField, 0, wxEXPAND);
-    dimensions->Add(new wxStaticText(side, wxID_ANY, "Maximal width:   "), 0, wxALIGN_CENTER_VERTICAL);
     widthField = new wxTextCtrl(side, ID_FLOOR_WIDTH, "15.0");
-    dimensions->Add(widthField, 0, wxEXPAND);
-    dimensions->Add(new wxStaticText(side, wxID_ANY, "Floor height:   "), 0, wxALIGN_CENTER_VERTICAL);
     heightField = new wxTextCtrl(side, ID_FLOOR_HEIGHT, "2.75");
-    dimensions->Add(heightField, 0, wxEXPAND);
-
-    auto* lShape = new wxFlexGridSizer(2, 3, 0, 5);
     lShapeCheck = new wxCheckBox(side, ID_L_SHAPE, "Using L shape building");
     const wxString corners[] = {"Top-Left", "Top-Right", "Bottom-Left", "Bottom-Right"};
     cornerChoice = new wxComboBox(side, ID_CORNER, wxEmptyString, wxDefaultPosition, wxDefaultSize, 4, corners,
@@ -122,29 +119,32 @@ void BuildingPane::createControls()
     cornerLengthField->Disable();
     cornerWidthField = numericField(side, wxID_ANY, "5.0");
     cornerWidthField->Disable();
-    lShape->Add(lShapeCheck, 0, wxALIGN_CENTER_VERTICAL);
-    lShape->Add(new wxStaticText(side, wxID_ANY, "Corner length: "), 0, wxALIGN_CENTER_VERTICAL);
-    lShape->Add(cornerLengthField);
-    lShape->Add(cornerChoice, 0, wxALIGN_CENTER_VERTICAL);
-    lShape->Add(new wxStaticText(side, wxID_ANY, "Corner width: "), 0, wxALIGN_CENTER_VERTICAL);
-    lShape->Add(cornerWidthField);
-
-    auto* copyRow = new wxBoxSizer(wxHORIZONTAL);
-    copyRow->Add(new wxStaticText(side, wxID_ANY, "Copy last floor"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    copyLastFloorCheck = new wxCheckBox(side, ID_COPY_LAST_FLOOR, wxEmptyString);
-    copyLastFloorCheck->SetValue(true);
-    copyRow->Add(copyLastFloorCheck, 0, wxALIGN_CENTER_VERTICAL);
+    label("Maximal length:   ");
+    shape->Add(lengthField, 0, wxEXPAND | wxRIGHT, 10);
+    shape->Add(lShapeCheck, 0, wxALIGN_CENTER_VERTICAL);
+    shape->Add(cornerChoice, 0, wxEXPAND);
+    label("Maximal width:   ");
+    shape->Add(widthField, 0, wxEXPAND | wxRIGHT, 10);
+    label("Corner length: ");
+    shape->Add(cornerLengthField, 0, wxEXPAND);
+    label("Floor height:   ");
+    shape->Add(heightField, 0, wxEXPAND | wxRIGHT, 10);
+    label("Corner width: ");
+    shape->Add(cornerWidthField, 0, wxEXPAND);
 
     auto* floorButtons = new wxBoxSizer(wxHORIZONTAL);
+    floorButtons->Add(new wxButton(side, ID_UPDATE_VALUE, "Update Value"), 0, wxRIGHT, 15);
     floorButtons->Add(new wxButton(side, ID_NEW_FLOOR, "New floor"));
     floorButtons->Add(new wxButton(side, ID_REMOVE_FLOOR, "Remove floor"), 0, wxLEFT, 5);
+    floorButtons->Add(new wxStaticText(side, wxID_ANY, "Copy last floor"), 0,
+                      wxALIGN_CENTER_VERTICAL | wxLEFT | wxRIGHT, 10);
+    copyLastFloorCheck = new wxCheckBox(side, ID_COPY_LAST_FLOOR, wxEmptyString);
+    copyLastFloorCheck->SetValue(true);
+    floorButtons->Add(copyLastFloorCheck, 0, wxALIGN_CENTER_VERTICAL);
 
     auto* floorPart = new wxBoxSizer(wxVERTICAL);
     floorPart->Add(currentLevelText, 0, wxBOTTOM, 5);
-    floorPart->Add(dimensions, 0, wxBOTTOM, 5);
-    floorPart->Add(lShape, 0, wxBOTTOM, 5);
-    floorPart->Add(new wxButton(side, ID_UPDATE_VALUE, "Update Value"), 0, wxBOTTOM, 5);
-    floorPart->Add(copyRow, 0, wxBOTTOM, 5);
+    floorPart->Add(shape, 0, wxBOTTOM, 5);
     floorPart->Add(floorButtons);
 
     // The parameters: slabs and walls left, doors and windows right.
@@ -162,10 +162,10 @@ void BuildingPane::createControls()
     parameters->Add(leftParameters, 0, wxRIGHT, 10);
     parameters->Add(rightParameters);
 
-    applyButton = new wxButton(side, ID_APPLY_CHANGES, "Apply changes");
+    // Below the column, not in it: in a window too low for the column, it
+    // scrolls, and "Apply changes" stays in view.
+    applyButton = new wxButton(this, ID_APPLY_CHANGES, "Apply changes");
     applyButton->Disable();
-    auto* applyRow = new wxBoxSizer(wxHORIZONTAL);
-    applyRow->Add(applyButton);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     // The table takes the height the other parts leave; with too little, the
@@ -173,7 +173,6 @@ void BuildingPane::createControls()
     column->Add(floorTable, 1, wxEXPAND | wxALL, 5);
     column->Add(floorPart, 0, wxEXPAND | wxALL, 5);
     column->Add(parameters, 0, wxEXPAND | wxALL, 5);
-    column->Add(applyRow, 0, wxEXPAND | wxALL, 5);
 
     // Two rows of the floor table show even in a low window.
     floorTable->SetMinSize(wxSize(-1, 75));
@@ -182,17 +181,23 @@ void BuildingPane::createControls()
     const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, side);
     const int columnWidth = column->CalcMin().x + scrollBar;
     side->SetMinSize(wxSize(columnWidth, -1));
-    // On a wide page the column takes the width the floor table's columns
-    // need, so that they show whole without scrolling sideways.
+    // The column takes the width the floor table's columns need, so that they
+    // show whole without scrolling sideways, up to two thirds of the page:
+    // on a 1280 x 800 screen the outline keeps the rest, which it fills
+    // as well as a wider part (a floor is drawn to fit).
     const int tablesWidth = tableWidth + 2 * scrollBar + 20;
     Bind(wxEVT_SIZE, [side, columnWidth, tablesWidth](wxSizeEvent& event) {
-        side->SetMinSize(wxSize(std::max(columnWidth, sideColumnWidth(event.GetSize().x, tablesWidth)), -1));
+        side->SetMinSize(wxSize(std::max(columnWidth, sideColumnWidth(event.GetSize().x, tablesWidth, 66)), -1));
         event.Skip();
     });
 
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    right->Add(side, 1, wxEXPAND);
+    right->Add(applyButton, 0, wxLEFT | wxTOP, 10);
+
     auto* page = new wxBoxSizer(wxHORIZONTAL);
     page->Add(editor, 3, wxEXPAND | wxALL, 5);
-    page->Add(side, 1, wxEXPAND | wxALL, 5);
+    page->Add(right, 1, wxEXPAND | wxALL, 5);
     SetSizer(page);
 }
 

@@ -80,26 +80,34 @@ TEST_F(BuildingPageInMainFrameTest, NewBuildingOpensOnItsRootFloor)
 }
 
 // The main window opens at two thirds of the display, too low for the whole
-// column of floor and parameter fields: the column scrolls, so that "Apply
-// changes" can be reached.
-TEST_F(BuildingPageInMainFrameTest, ALowWindowScrollsTheColumnToApplyChanges)
+// column of floor and parameter fields: the column scrolls to reach them,
+// and "Apply changes" stays in view below it without scrolling.
+TEST_F(BuildingPageInMainFrameTest, ALowWindowScrollsTheColumnAndKeepsApplyChangesInView)
 {
     BuildingPane* page = openPage(kovra_test::makeRectBuilding(15, 15, 3));
     ASSERT_NE(page, nullptr);
+    frame->SetSize(wxSize(1000, 560));
     pumpEvents(50);
     auto* apply = dynamic_cast<wxButton*>(page->FindWindow(BuildingPane::ID_APPLY_CHANGES));
     ASSERT_NE(apply, nullptr);
-    auto* column = dynamic_cast<wxScrolledWindow*>(apply->GetParent());
+    EXPECT_EQ(apply->GetParent(), page) << "the button is in the column that scrolls";
+    auto* column = dynamic_cast<wxScrolledWindow*>(page->getFloorTable()->GetParent());
     ASSERT_NE(column, nullptr);
     ASSERT_LT(column->GetClientSize().y, column->GetVirtualSize().y) << "the window is not low enough to tell";
+    const wxRect pageRect(wxPoint(0, 0), page->GetClientSize());
+    EXPECT_TRUE(pageRect.Contains(apply->GetRect())) << "Apply changes is out of view";
+
+    // The last parameter field comes into view when the column scrolls.
+    wxWindow* last = page->FindWindow(20068); // "Window height: "
+    ASSERT_NE(last, nullptr);
     const auto bottomOf = [&](wxWindow* window) {
         return window->GetPosition().y + window->GetSize().y;
     };
-    EXPECT_GT(bottomOf(apply), column->GetClientSize().y);
+    EXPECT_GT(bottomOf(last), column->GetClientSize().y);
     column->Scroll(0, column->GetVirtualSize().y);
     pumpEvents(50);
-    EXPECT_LE(bottomOf(apply), column->GetClientSize().y);
-    EXPECT_GE(apply->GetPosition().y, 0);
+    EXPECT_LE(bottomOf(last), column->GetClientSize().y);
+    EXPECT_TRUE(pageRect.Contains(apply->GetRect()));
 }
 
 // The L-shaped example house, opened by the file command: its page shows the

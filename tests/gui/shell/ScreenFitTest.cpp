@@ -28,6 +28,7 @@
 #include "site/SitePane.h"
 
 #include "export/ExportSettings.h"
+#include "building/BuildingPane.h"
 #include "model/Building.h"
 #include "model/Constants.h"
 #include "model/Project.h"
@@ -140,6 +141,27 @@ TEST_F(ScreenFit, BuildingPage)
     getAppState().project->addBuilding(building);
     frame->openBuildingPage(building);
     checkAndShoot(frame.get(), "building-page");
+    // The column scrolls in a lower window only: on this screen every field
+    // and button of the page shows without scrolling, "Apply changes" too.
+    std::vector<std::string> hidden;
+    for (const ControlBox& box : controlBoxes(frame.get()))
+        if (box.scrolls && box.rect.width > 0 && box.visible != box.rect)
+            hidden.push_back(box.name);
+    EXPECT_TRUE(hidden.empty()) << "hidden until the column scrolls:" << joined(hidden);
+    // And every column of the floor table, without scrolling sideways: the
+    // last one's title shows whole (the control may widen that column).
+    auto* page = dynamic_cast<BuildingPane*>(getAppState().buildingPages[building]);
+    ASSERT_NE(page, nullptr);
+    wxDataViewListCtrl* table = page->getFloorTable();
+    const unsigned last = table->GetColumnCount() - 1;
+    int lastStarts = 0;
+    for (unsigned i = 0; i < last; ++i)
+        lastStarts += table->GetColumn(i)->GetWidth();
+    wxClientDC dc(table);
+    dc.SetFont(table->GetFont().Bold());
+    const int lastTitle = dc.GetTextExtent(table->GetColumn(last)->GetTitle()).x;
+    EXPECT_LE(lastStarts + lastTitle + 12, table->GetClientSize().x)
+        << "the floor table's last column is out of view";
 }
 
 TEST_F(ScreenFit, RequirementPage)
@@ -302,6 +324,9 @@ TEST(SideColumnWidth, WhatTheTablesNeedUpToNearlyHalfThePage)
     };
     for (const Case& c : cases)
         EXPECT_EQ(sideColumnWidth(c.page, c.tables), c.width) << c.page << " " << c.tables;
+    // A page whose drawing fills any part gives its tables more.
+    EXPECT_EQ(sideColumnWidth(1069, 720, 66), 705);
+    EXPECT_EQ(sideColumnWidth(1069, 600, 66), 600);
 }
 
 // The rule itself, on rectangles.
