@@ -8,6 +8,7 @@
 #include "ExportSettingsDialog.h"
 #include "app/FileDialog.h"
 #include "FloorPlanCtrl.h"
+#include "LayoutOptimizer.h"
 #include "ProgressDialog.h"
 #include "ProposalRules.h"
 
@@ -19,6 +20,7 @@
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 
+#include <wx/arrstr.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -146,6 +148,8 @@ void ProposalPane::buildWindow()
     right->Add(solutionsTable, 1, wxEXPAND | wxALL, 0);
     currentSolutionLabel = new wxStaticText(this, wxID_ANY, currentSolutionText(-1));
     right->Add(currentSolutionLabel, 0, wxEXPAND | wxALL, 5);
+    keptLayoutLabel = new wxStaticText(this, wxID_ANY, "");
+    right->Add(keptLayoutLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     levelsTable = makeTable(this, ID_LEVELS_TABLE,
                             {{"Level", 80}, {"Rooms number", 80}, {"Buildable Area", 80}, {"Used Area", 80},
                              {"Unused Area", 80}},
@@ -307,6 +311,7 @@ bool ProposalPane::bringRoomsInLine()
     started = false;
     canContinue = false;
     currentSolutionLabel->SetLabel(currentSolutionText(-1));
+    keptLayoutLabel->SetLabel("");
     refresh();
     return true;
 }
@@ -376,6 +381,7 @@ void ProposalPane::reset()
     }
     solutions.clear();
     currentSolutionLabel->SetLabel(currentSolutionText(-1));
+    keptLayoutLabel->SetLabel("");
     refresh();
     started = false;
     canContinue = false;
@@ -420,8 +426,12 @@ void ProposalPane::onOptimizerStop(wxCommandEvent&)
     runStopped = true;
 }
 
-void ProposalPane::onOptimizerFinished(wxCommandEvent&)
+void ProposalPane::onOptimizerFinished(wxCommandEvent& event)
 {
+    runCauses.clear();
+    for (const wxString& cause : wxSplit(event.GetString(), '\n', '\0'))
+        if (!cause.empty())
+            runCauses.push_back(cause.utf8_string());
     guarded("The end of the optimization could not be shown", [this] {
         if (!layouter)
             return;
@@ -443,16 +453,17 @@ void ProposalPane::onOptimizerFinished(wxCommandEvent&)
         const SCIP_STATUS status = SCIPgetStatus(layouter->scip);
         if (status == SCIP_STATUS_INFEASIBLE || status == SCIP_STATUS_INFORUNBD) {
             canContinue = false;
-            // What the sums show at once; the solver is not asked why.
-            std::string text = "Model infeasible. No solutions possible for current requirement set.";
+            // What the sums show at once, then what the solves without each
+            // family of rows found.
+            std::vector<std::string> reasons;
             if (building && proposal->requirementSet)
-                for (const std::string& reason :
-                     infeasibilityReasons(*building, *proposal->requirementSet, layouter->allowFreeSpace == 0))
-                    text += "\n" + reason;
-            notify(text);
+                reasons = infeasibilityReasons(*building, *proposal->requirementSet, layouter->allowFreeSpace == 0);
+            notify(infeasibleText(reasons, runCauses));
             return;
         }
-        notify(runEndText(solutions.size(), runStopped, status == SCIP_STATUS_OPTIMAL));
+        const SearchProgress progress = readSearchProgress(*layouter);
+        keptLayoutLabel->SetLabel(wxString::FromUTF8(keptLayoutText(progress)));
+        notify(runEndNotice(progress, runStopped));
         layouter->stage = SCIPgetStage(layouter->scip);
         if (layouter->stage == SCIP_STAGE_SOLVED)
             canContinue = false;

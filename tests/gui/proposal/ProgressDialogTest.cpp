@@ -224,4 +224,57 @@ TEST(ProgressDialog, ShowsItsRowsAndTheTimeLabel)
     pumpEvents(20);
 }
 
+// Every line the search can show, the gap among them, stands whole within
+// the dialog: the label is as wide as its text and inside the dialog's edge.
+TEST(ProgressDialog, ShowsEveryLineWhole)
+{
+    SolutionHistory history;
+    Layouter layouter(houseProposal(), 1);
+    layouter.solutions = &history;
+    ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+    layouter.solved = true; // no worker runs; the lines are sent below
+    auto* page = new wxFrame(nullptr, wxID_ANY, "Proposal");
+    {
+        ProgressDialog dialog(page, layouter.proposal, &layouter);
+        dialog.Show();
+        pumpEventsUntil([&] { return dialog.thread == nullptr && dialog.IsShownOnScreen(); }, 5000);
+        const wxSize shownSize = dialog.GetSize();
+
+        SearchProgress running;
+        running.layouts = 12;
+        running.hasObjective = true;
+        running.bestObjective = -1234.5678;
+        running.gap = 0.159;
+        SearchProgress wide = running;
+        wide.gap = 0.9994;
+        SearchProgress diagnosing;
+        diagnosing.diagnosing = true;
+        for (const SearchProgress& progress : {running, wide, diagnosing}) {
+            auto* event = new wxThreadEvent(EVT_OPTIMIZER_PROGRESS, wxID_ANY);
+            event->SetPayload(progress);
+            wxQueueEvent(&dialog, event);
+            pumpEvents(50);
+            const auto expected = searchProgressLines(progress, false);
+            const wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
+            for (std::size_t i = 0; i < dialog.progressLabels.size(); ++i) {
+                wxStaticText* label = dialog.progressLabels[i];
+                EXPECT_EQ(label->GetLabel().utf8_string(), expected[i]);
+                const int textWidth = label->GetTextExtent(label->GetLabel()).x;
+                EXPECT_GE(label->GetSize().x, textWidth) << expected[i];
+                EXPECT_TRUE(client.Contains(label->GetScreenRect())) << expected[i] << " runs past the dialog's edge";
+            }
+        }
+        EXPECT_EQ(dialog.GetSize(), shownSize) << "sized for every line from the start";
+        if (std::getenv("KOVRA_SCREENSHOTS")) {
+            auto* event = new wxThreadEvent(EVT_OPTIMIZER_PROGRESS, wxID_ANY);
+            event->SetPayload(running);
+            wxQueueEvent(&dialog, event);
+            pumpEvents(300);
+            takeScreenshot("progress-dialog-gap");
+        }
+    }
+    page->Destroy();
+    pumpEvents(20);
+}
+
 } // namespace
