@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -48,20 +49,33 @@ void notify(const std::string& text)
     wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION);
 }
 
-// A table of the columns (title, width asked for); widest becomes at least
-// the sum of the widths the columns got.
+// The sums of the widths the widest table's columns ask for and of the
+// least widths that still show every title whole.
+struct TablesWidth {
+    int asked = 0;
+    int least = 0;
+};
+
+// A table of the columns (title, width asked for) whose columns share out
+// the table's width whenever it changes (fitTableColumns), so that every
+// column stays in view; `widest` grows to the table's sums.
 wxDataViewListCtrl* makeTable(wxWindow* parent, int id, const std::vector<std::pair<const char*, int>>& columns,
-                              int& widest)
+                              TablesWidth& widest)
 {
     auto* table = new wxDataViewListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxDV_ROW_LINES);
-    int total = 0;
-    for (const auto& [title, asked] : columns) {
-        const int width = titledColumnWidth(table, title, asked);
-        table->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, width, wxALIGN_LEFT,
+    std::vector<int> asked, least;
+    for (const auto& [title, width] : columns) {
+        asked.push_back(titledColumnWidth(table, title, width));
+        least.push_back(leastTitledColumnWidth(table, title, asked.back()));
+        table->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, asked.back(), wxALIGN_LEFT,
                                 wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE);
-        total += width;
     }
-    widest = std::max(widest, total);
+    widest.asked = std::max(widest.asked, std::accumulate(asked.begin(), asked.end(), 0));
+    widest.least = std::max(widest.least, std::accumulate(least.begin(), least.end(), 0));
+    table->Bind(wxEVT_SIZE, [table, asked, least](wxSizeEvent& event) {
+        fitTableColumns(table, asked, least);
+        event.Skip();
+    });
     return table;
 }
 
@@ -142,7 +156,7 @@ void ProposalPane::buildWindow()
     topology->Hide();
     left->Add(topology, 1, wxEXPAND | wxALL, 5);
 
-    int tablesWidth = 0; // the widest table's columns
+    TablesWidth tablesWidth; // the widest table's columns
     solutionsTable = makeTable(this, ID_SOLUTIONS_TABLE,
                                {{"Index", 80}, {"Objective Value (area bias of all rooms)", 120}}, tablesWidth);
     right->Add(solutionsTable, 1, wxEXPAND | wxALL, 0);
@@ -169,9 +183,12 @@ void ProposalPane::buildWindow()
     // need, so that they show whole without scrolling sideways.
     // (The toolkit tells a column's width only once it is drawn: the sum is
     // of the widths the columns were made with.)
-    tablesWidth += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
-    Bind(wxEVT_SIZE, [right, tablesWidth](wxSizeEvent& event) {
-        right->SetMinSize(wxSize(sideColumnWidth(event.GetSize().x, tablesWidth), -1));
+    // Where even the least widths need more than the usual share, the side
+    // column takes a little more of the page, so that no column is hidden.
+    const int besides = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
+    Bind(wxEVT_SIZE, [right, tablesWidth, besides](wxSizeEvent& event) {
+        right->SetMinSize(wxSize(
+            sideColumnWidth(event.GetSize().x, tablesWidth.asked + besides, tablesWidth.least + besides), -1));
         event.Skip();
     });
 
