@@ -335,7 +335,8 @@ std::vector<std::string> causeLines(const Diagnosis& diagnosis)
         lines.push_back("Leaving out any one kind of requirement (doors, facade wishes, sizes, aspect ratios, "
                         "areas) still leaves no layout: the rooms do not fit these floors together.");
     if (diagnosis.cutShort)
-        lines.push_back("The search for the cause ran out of time; there may be more causes.");
+        lines.push_back("The search for the cause ended early (its time was up, or it was stopped); there may be "
+                        "more causes.");
     return lines;
 }
 

@@ -123,7 +123,8 @@ TEST(InfeasibilityDiagnosis, AStopOrNoTimeLeftCutsItShort)
     const Diagnosis late = infeasibility::diagnose(building, *set, none);
     EXPECT_TRUE(late.cutShort);
     EXPECT_EQ(infeasibility::causeLines(late),
-              std::vector<std::string>{"The search for the cause ran out of time; there may be more causes."});
+              std::vector<std::string>{"The search for the cause ended early (its time was up, or it was "
+                                       "stopped); there may be more causes."});
 }
 
 TEST(InfeasibilityDiagnosis, CauseLinesNameTheFamilyAndItsEntries)
@@ -154,7 +155,8 @@ TEST(InfeasibilityDiagnosis, CauseLinesNameTheFamilyAndItsEntries)
          {{{RowFamily::sizeLimits, {"the length and width limits of \"Bed\""}}}, true},
          {"Without the length and width limits a layout is possible; leaving out only the length and width "
           "limits of \"Bed\" is enough.",
-          "The search for the cause ran out of time; there may be more causes."}},
+          "The search for the cause ended early (its time was up, or it was stopped); there may be more "
+          "causes."}},
     };
     for (const Case& row : cases)
         EXPECT_EQ(infeasibility::causeLines(row.diagnosis), row.expected) << row.name;

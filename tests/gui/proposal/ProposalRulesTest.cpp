@@ -469,8 +469,8 @@ TEST(SearchProgressTest, AfterStopTheNoticeAndThePageGiveTheGap)
          "Optimization stopped. 5 solutions are found. How far the kept layout is from the best possible is "
          "not known yet.",
          "Kept layout: distance from the best possible not known yet"},
-        {"stopped before any layout", none, true, "Optimization stopped. 0 solutions are found. No layout was found yet.",
-         ""},
+        {"stopped before any layout", none, true,
+         "Optimization stopped. 0 solutions are found. No layout was found yet.", ""},
         {"optimal needs no gap", optimal, true,
          "Optimization finished: the best layout is optimal. 5 solutions are found.",
          "Kept layout: optimal, no better layout exists"},
