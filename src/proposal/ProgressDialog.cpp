@@ -134,13 +134,19 @@ void ProgressDialog::onThreadDone(wxThreadEvent&)
 {
     if (thread)
         joinThread();
-    // The page may handle the event before the modal loop returns: the
-    // causes travel with it, one a line.
+    // The page may handle the event before the modal loop returns, so what
+    // the worker left travels with it: the error that ended it (int 1), or
+    // the causes of an infeasible model, one a line (int 0).
     auto* finished = new wxCommandEvent(EVT_OPTIMIZER_FINISHED, 0);
-    wxString causes;
-    for (const std::string& cause : infeasibilityCauses)
-        causes += (causes.empty() ? "" : "\n") + wxString::FromUTF8(cause);
-    finished->SetString(causes);
+    if (!failure.empty()) {
+        finished->SetInt(1);
+        finished->SetString(wxString::FromUTF8(failure));
+    } else {
+        wxString causes;
+        for (const std::string& cause : infeasibilityCauses)
+            causes += (causes.empty() ? "" : "\n") + wxString::FromUTF8(cause);
+        finished->SetString(causes);
+    }
     wxQueueEvent(GetParent(), finished);
     if (IsModal())
         EndModal(wxID_CANCEL);

@@ -445,10 +445,16 @@ void ProposalPane::onOptimizerStop(wxCommandEvent&)
 
 void ProposalPane::onOptimizerFinished(wxCommandEvent& event)
 {
+    // The event may come before the progress dialog's modal loop returns:
+    // what the worker left comes with it (ProgressDialog::onThreadDone).
     runCauses.clear();
-    for (const wxString& cause : wxSplit(event.GetString(), '\n', '\0'))
-        if (!cause.empty())
-            runCauses.push_back(cause.utf8_string());
+    if (event.GetInt() == 1) {
+        runFailure = event.GetString().utf8_string();
+    } else {
+        for (const wxString& cause : wxSplit(event.GetString(), '\n', '\0'))
+            if (!cause.empty())
+                runCauses.push_back(cause.utf8_string());
+    }
     guarded("The end of the optimization could not be shown", [this] {
         if (!layouter)
             return;

@@ -36,8 +36,10 @@ public:
     {
         Bind(EVT_OPTIMIZER_SLICE_DONE, [this](wxCommandEvent&) { onSlice(); });
         Bind(EVT_OPTIMIZER_STOP, [this](wxCommandEvent&) { events.push_back("stop"); });
-        Bind(EVT_OPTIMIZER_FINISHED, [this](wxCommandEvent&) {
+        Bind(EVT_OPTIMIZER_FINISHED, [this](wxCommandEvent& event) {
             events.push_back("finished");
+            finishedInt = event.GetInt();
+            finishedText = event.GetString().utf8_string();
             threadGoneAtFinish = dialog && dialog->thread == nullptr;
         });
         stopTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { pressStop(); });
@@ -80,6 +82,8 @@ public:
     bool useEscape = false;
     bool screenshot = false;
     bool threadGoneAtFinish = false;
+    int finishedInt = -1;
+    std::string finishedText;
     wxTimer stopTimer;
 };
 
@@ -275,6 +279,44 @@ TEST(ProgressDialog, ShowsEveryLineWhole)
     }
     page->Destroy();
     pumpEvents(20);
+}
+
+// What the worker left goes to the page with the event that ends the run:
+// the page may handle it before the dialog's modal loop has returned.
+TEST(ProgressDialog, TheFinishedEventCarriesTheFailureOrTheCauses)
+{
+    struct Case {
+        const char* name;
+        std::string failure;
+        std::vector<std::string> causes;
+        int expectedInt;
+        std::string expectedText;
+    };
+    const Case cases[] = {
+        {"an error", "the read-back failed", {"ignored"}, 1, "the read-back failed"},
+        {"causes", "", {"Without the doors a layout is possible.", "With \"Fill All\" off a layout is possible."}, 0,
+         "Without the doors a layout is possible.\nWith \"Fill All\" off a layout is possible."},
+        {"neither", "", {}, 0, ""},
+    };
+    for (const Case& row : cases) {
+        SolutionHistory history;
+        Layouter layouter(houseProposal(), 1);
+        layouter.solutions = &history;
+        ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+        layouter.solved = true; // the worker ends at once
+        auto* page = new RecordingPage;
+        {
+            ProgressDialog dialog(page, layouter.proposal, &layouter);
+            // Before the thread's end is handled, as the worker writes them.
+            dialog.failure = row.failure;
+            dialog.infeasibilityCauses = row.causes;
+            EXPECT_TRUE(pumpEventsUntil([&] { return !page->events.empty(); }, 5000)) << row.name;
+        }
+        EXPECT_EQ(page->finishedInt, row.expectedInt) << row.name;
+        EXPECT_EQ(page->finishedText, row.expectedText) << row.name;
+        page->Destroy();
+        pumpEvents(20);
+    }
 }
 
 } // namespace
