@@ -173,7 +173,7 @@ void ProposalPane::buildWindow()
     currentLevelLabel = new wxStaticText(this, wxID_ANY, "Current level: 0");
     right->Add(currentLevelLabel, 0, wxALL, 5);
     roomsTable = makeTable(this, ID_ROOMS_TABLE,
-                           {{"Index", 60}, {"Name", 60}, {"Type", 110}, {"Level", 60}, {"Area", 60},
+                           {{"Index", 60}, {"Name", 100}, {"Type", 110}, {"Level", 60}, {"Area", 60},
                             {"Expected Area", 60}, {"Difference", 60}},
                            tablesWidth);
     right->Add(roomsTable, 1, wxEXPAND, 0);
