@@ -65,7 +65,9 @@ wxDECLARE_EVENT(EVT_OPTIMIZER_THREAD_DONE, wxThreadEvent);
 wxDECLARE_EVENT(EVT_OPTIMIZER_PROGRESS, wxThreadEvent);
 // When the user presses "Stop"; from the progress dialog to the page.
 wxDECLARE_EVENT(EVT_OPTIMIZER_STOP, wxCommandEvent);
-// After the worker thread has ended and been deleted; to the page.
+// After the worker thread has ended and been deleted; to the page. Its int
+// is 1 when an error ended the worker, its string that error; else its string
+// holds the causes of an infeasible model, one a line (often empty).
 wxDECLARE_EVENT(EVT_OPTIMIZER_FINISHED, wxCommandEvent);
 
 // Diagram control to its parent, after a click or double click; the owner

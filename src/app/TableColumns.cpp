@@ -1,9 +1,12 @@
 #include "TableColumns.h"
 
+#include <wx/dataview.h>
 #include <wx/dcclient.h>
+#include <wx/settings.h>
 #include <wx/window.h>
 
 #include <algorithm>
+#include <numeric>
 
 int columnWidthForTitle(int askedWidth, int titleTextWidth)
 {
@@ -17,9 +20,69 @@ int sideColumnWidth(int pageWidth, int tablesWidth, int share)
     return std::max(0, std::min(tablesWidth, pageWidth * share / 100));
 }
 
+int leastColumnWidth(int askedWidth, int titleTextWidth)
+{
+    if (titleTextWidth <= 0)
+        return askedWidth;
+    return std::min(askedWidth, titleTextWidth + COLUMN_TITLE_LEAST_MARGIN);
+}
+
+std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::vector<int>& least, int available)
+{
+    if (asked.size() != least.size())
+        return asked;
+    const int askedTotal = std::accumulate(asked.begin(), asked.end(), 0);
+    if (askedTotal <= available)
+        return asked;
+    std::vector<int> floor(least.size());
+    for (std::size_t i = 0; i < least.size(); ++i)
+        floor[i] = std::min(least[i], asked[i]);
+    const int leastTotal = std::accumulate(floor.begin(), floor.end(), 0);
+    if (leastTotal >= available)
+        return floor;
+    // Each column keeps the same share of its width beyond its least.
+    const double share = static_cast<double>(available - leastTotal) / (askedTotal - leastTotal);
+    std::vector<int> widths(asked.size());
+    int total = 0;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        widths[i] = floor[i] + static_cast<int>((asked[i] - floor[i]) * share);
+        total += widths[i];
+    }
+    for (std::size_t i = 0; i < widths.size() && total < available; ++i)
+        if (widths[i] < asked[i]) {
+            ++widths[i];
+            ++total;
+        }
+    return widths;
+}
+
+int sideColumnWidth(int pageWidth, int tablesWidth, int leastTablesWidth)
+{
+    const int usual = sideColumnWidth(pageWidth, tablesWidth);
+    return std::max(usual, std::max(0, std::min(leastTablesWidth, pageWidth * 55 / 100)));
+}
+
 int titledColumnWidth(wxWindow* table, const wxString& title, int askedWidth)
 {
     wxClientDC dc(table);
     dc.SetFont(table->GetFont().Bold());
     return columnWidthForTitle(askedWidth, dc.GetTextExtent(title).x);
+}
+
+int leastTitledColumnWidth(wxWindow* table, const wxString& title, int askedWidth)
+{
+    wxClientDC dc(table);
+    dc.SetFont(table->GetFont().Bold());
+    return leastColumnWidth(askedWidth, dc.GetTextExtent(title).x);
+}
+
+void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& least)
+{
+    const int available = table->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, table);
+    if (available <= 0 || asked.size() != table->GetColumnCount())
+        return;
+    const std::vector<int> widths = fittedColumnWidths(asked, least, available);
+    for (unsigned i = 0; i < table->GetColumnCount(); ++i)
+        if (table->GetColumn(i)->GetWidth() != widths[i])
+            table->GetColumn(i)->SetWidth(widths[i]);
 }

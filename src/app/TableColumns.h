@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+class wxDataViewCtrl;
 class wxString;
 class wxWindow;
 
@@ -17,6 +20,33 @@ constexpr int COLUMN_TITLE_MARGIN = 32;
 // larger part); the column's proportional share may be wider still.
 int sideColumnWidth(int pageWidth, int tablesWidth, int share = 45);
 
+// The least room a column header needs beyond its title's text: the
+// header's own margins, without the sort arrow's room.
+constexpr int COLUMN_TITLE_LEAST_MARGIN = 16;
+
+// The least width of a column whose title is titleTextWidth wide: the title
+// whole, the asked width when that is less.
+int leastColumnWidth(int askedWidth, int titleTextWidth);
+
+// The widths of a table's columns in `available` pixels: as asked when they
+// fit; else every column gives up the same share of what it has beyond its
+// least width, just enough to fit (the rounding's pixels go to the first
+// columns); the least widths when even those do not fit.
+std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::vector<int>& least, int available);
+
+// sideColumnWidth, and beyond it up to 55 % of the page where the tables'
+// least widths (leastTablesWidth) need more: every column of the side
+// column's tables is then found whole, title and all.
+int sideColumnWidth(int pageWidth, int tablesWidth, int leastTablesWidth);
+
 // columnWidthForTitle for a column of the table, the title measured in the
 // header's (bold) font; the width to create the column with.
 int titledColumnWidth(wxWindow* table, const wxString& title, int askedWidth);
+
+// leastColumnWidth for a column of the table, the title measured as
+// titledColumnWidth measures it.
+int leastTitledColumnWidth(wxWindow* table, const wxString& title, int askedWidth);
+
+// Sets the table's column widths to fittedColumnWidths within the table's
+// width, less a vertical scroll bar's.
+void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& least);

@@ -39,6 +39,11 @@ wxString levelText(int level)
     return wxString::Format("%d", level);
 }
 
+// Pixels kept between a room's label and its inner walls.
+constexpr double labelPadding = 2.0;
+// The size of a level's name when all levels are drawn.
+constexpr int captionPointSize = 11;
+
 } // namespace
 
 wxColour roomTypeColour(const std::string& roomType)
@@ -90,8 +95,8 @@ double FloorPlanCtrl::fitScale()
         return 0.0;
     const BoundingBox extent = floorExtent();
     const wxSize client = GetClientSize();
-    return planFitScale(client.x, client.y, extent.max.x - extent.min.x, extent.max.y - extent.min.y,
-                        oneLevel != 0, columns, building->levelCount);
+    return planFitScale(client.x, client.y - captionRoom(), extent.max.x - extent.min.x,
+                        extent.max.y - extent.min.y, oneLevel != 0, columns, building->levelCount);
 }
 
 void FloorPlanCtrl::centre()
@@ -134,7 +139,14 @@ void FloorPlanCtrl::centre()
         }
     }
     const wxSize client = GetClientSize();
-    pan = planCentredPan(client.x, client.y, scale, extentX, extentY);
+    pan = planCentredPan(client.x, client.y - captionRoom(), scale, extentX, extentY);
+    if (scale > 0.0)
+        pan.y += captionRoom() / scale;
+}
+
+double FloorPlanCtrl::captionRoom() const
+{
+    return oneLevel ? 0.0 : planCaptionHeight;
 }
 
 void FloorPlanCtrl::fitToView()
@@ -161,8 +173,8 @@ void FloorPlanCtrl::chooseColumns()
         try {
             const BoundingBox extent = floorExtent();
             const wxSize client = GetClientSize();
-            columns = planColumns(client.x, client.y, extent.max.x - extent.min.x, extent.max.y - extent.min.y,
-                                  building->levelCount);
+            columns = planColumns(client.x, client.y - planCaptionHeight, extent.max.x - extent.min.x,
+                                  extent.max.y - extent.min.y, building->levelCount);
         } catch (const std::exception& error) {
             reportOnce(error.what());
         }
@@ -176,6 +188,7 @@ void FloorPlanCtrl::render(wxDC& dc)
     if (!graphics)
         return;
     context = graphics.get();
+    drawnTexts.clear();
     context->SetFont(GetFont(), *wxBLACK);
     context->SetBrush(*wxWHITE_BRUSH);
     context->SetPen(*wxWHITE_PEN);
@@ -222,7 +235,9 @@ void FloorPlanCtrl::drawAll()
                                      : "Floor plan: levels " + std::to_string(first) + " to " + std::to_string(last) +
                                            " have no floor; they are not drawn");
         }
-        drawLevel(levels[k], planCellOffset(static_cast<int>(k), columns, spanX, spanY));
+        const Vec2 offset = planCellOffset(static_cast<int>(k), columns, spanX, spanY);
+        drawLevel(levels[k], offset);
+        drawCaption(levels[k], offset);
     }
 }
 
@@ -297,8 +312,11 @@ void FloorPlanCtrl::drawRooms(int level, const std::vector<Vec2>& reference, con
         fillPolygon(flipAgainst(shape, reference), cellOffset, roomTypeColour(roomType));
 
         const Vec2 middle(room->position.x + room->size.x / 2, room->position.y + room->size.y / 2);
-        drawLabel(wxString::FromUTF8(room->name) + "\n" + wxString::Format("%d", room->index),
-                  flipPointAgainst(middle, reference), cellOffset);
+        // The label stays inside the room's inner walls, a few pixels clear.
+        const double inset = 2 * labelPadding;
+        drawLabel(room->name, std::to_string(room->index), std::max(0.0, (room->size.x - t) * scale - inset),
+                  std::max(0.0, (room->size.y - t) * scale - inset), flipPointAgainst(middle, reference),
+                  cellOffset);
 
         if (requirement) {
             for (int other : requirement->adjacency) {
@@ -347,12 +365,58 @@ void FloorPlanCtrl::fillPolygon(const std::vector<Vec2>& points, const Vec2& cel
     context->DrawPath(path, wxODDEVEN_RULE);
 }
 
-void FloorPlanCtrl::drawLabel(const wxString& text, const Vec2& point, const Vec2& cellOffset)
+void FloorPlanCtrl::drawLabel(const std::string& name, const std::string& index, double width, double height,
+                              const Vec2& point, const Vec2& cellOffset)
 {
-    double width = 0.0, height = 0.0;
-    context->GetTextExtent(text, &width, &height);
+    const wxFont base = GetFont();
+    auto fontOfSize = [&base](int pointSize) {
+        wxFont font(base);
+        font.SetPointSize(pointSize);
+        return font;
+    };
+    const PlanLabel label = fitRoomLabel(name, index, width, height, [&](const std::string& text, int pointSize) {
+        context->SetFont(fontOfSize(pointSize), *wxBLACK);
+        double w = 0.0, h = 0.0;
+        context->GetTextExtent(wxString::FromUTF8(text), &w, &h);
+        return Vec2(w, h);
+    });
+    if (label.lines.empty())
+        return;
+    context->SetFont(fontOfSize(label.pointSize), *wxBLACK);
+    std::vector<Vec2> extents;
+    double total = 0.0;
+    for (const std::string& line : label.lines) {
+        double w = 0.0, h = 0.0;
+        context->GetTextExtent(wxString::FromUTF8(line), &w, &h);
+        extents.emplace_back(w, h);
+        total += h;
+    }
     const Vec2 screen = planToScreen(point, cellOffset, pan, scale);
-    context->DrawText(text, screen.x - width / 2, screen.y - height / 2);
+    double top = screen.y - total / 2;
+    for (std::size_t i = 0; i < label.lines.size(); ++i) {
+        context->DrawText(wxString::FromUTF8(label.lines[i]), screen.x - extents[i].x / 2, top);
+        drawnTexts.push_back({label.lines[i], {screen.x - extents[i].x / 2, top, extents[i].x, extents[i].y}});
+        top += extents[i].y;
+    }
+    context->SetFont(base, *wxBLACK);
+}
+
+void FloorPlanCtrl::drawCaption(int level, const Vec2& cellOffset)
+{
+    // Above the cell's top left corner, in the room fitToView keeps free.
+    const BoundingBox cell = floorExtent();
+    // Drawn flipped, the floor's top edge lies at -min.y.
+    const Vec2 corner = planToScreen({cell.min.x, -cell.min.y}, cellOffset, pan, scale);
+    wxFont font(GetFont());
+    font.SetPointSize(captionPointSize);
+    font.SetWeight(wxFONTWEIGHT_BOLD);
+    context->SetFont(font, *wxBLACK);
+    const wxString caption = wxString::FromUTF8(planLevelCaption(level));
+    double w = 0.0, h = 0.0;
+    context->GetTextExtent(caption, &w, &h);
+    context->DrawText(caption, corner.x, corner.y - h - 2);
+    drawnTexts.push_back({planLevelCaption(level), {corner.x, corner.y - h - 2, w, h}});
+    context->SetFont(GetFont(), *wxBLACK);
 }
 
 void FloorPlanCtrl::reportOnce(const std::string& message)

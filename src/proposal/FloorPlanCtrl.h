@@ -4,6 +4,7 @@
 
 #include <wx/colour.h>
 #include <wx/control.h>
+#include <wx/geometry.h>
 
 #include <cstdint>
 #include <memory>
@@ -64,14 +65,29 @@ public:
     Vec2 pressPoint;
     Vec2 lastMouse;
     bool drawInnerWalls = false; // also the rooms' inner contours ("Draw inner wall")
+    // Every line of text the last paint drew (room labels, levels' names)
+    // with the pixels it covers.
+    struct DrawnText {
+        std::string text;
+        wxRect2DDouble box;
+    };
+    std::vector<DrawnText> drawnTexts;
 
 private:
+    // Pixels kept free above the drawing for the levels' names: only when
+    // all levels are drawn.
+    double captionRoom() const;
     void drawAll();
     void drawLevel(int level, const Vec2& cellOffset);
     void drawRooms(int level, const std::vector<Vec2>& reference, const std::vector<Vec2>& outline,
                    const Vec2& cellOffset);
     void fillPolygon(const std::vector<Vec2>& points, const Vec2& cellOffset, const wxColour& colour);
-    void drawLabel(const wxString& text, const Vec2& point, const Vec2& cellOffset);
+    // The room's name and index about `point`, fitted into width x height
+    // pixels (fitRoomLabel).
+    void drawLabel(const std::string& name, const std::string& index, double width, double height,
+                   const Vec2& point, const Vec2& cellOffset);
+    // The level's name above its cell when all levels are drawn.
+    void drawCaption(int level, const Vec2& cellOffset);
     // Logs each problem of the model once, not at every paint.
     void reportOnce(const std::string& message);
 

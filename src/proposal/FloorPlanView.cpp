@@ -4,7 +4,6 @@
 #include "model/BuildingParameters.h"
 #include "model/Proposal.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -124,5 +123,66 @@ std::vector<Vec2> planEntranceDoor(const bg::Room& room, const std::vector<Vec2>
             return planRectangle(cx - d, yn, cx + d, yn + p);
         }
     }
+    return {};
+}
+
+std::string planLevelCaption(int level)
+{
+    return "Level " + std::to_string(level);
+}
+
+namespace {
+
+// The text without its last character (a whole UTF-8 sequence).
+std::string withoutLastCharacter(const std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0) {
+        --end;
+        // Continuation bytes are 10xxxxxx; the character starts before them.
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80)
+            break;
+    }
+    return text.substr(0, end);
+}
+
+const char* const ellipsis = "\u2026";
+
+} // namespace
+
+PlanLabel fitRoomLabel(const std::string& name, const std::string& index, double width, double height,
+                       const PlanTextMeasure& measure, int largest, int smallest)
+{
+    auto fits = [&](const std::vector<std::string>& lines, int size) {
+        double tallest = 0.0;
+        for (const std::string& line : lines) {
+            const Vec2 extent = measure(line, size);
+            if (extent.x > width)
+                return false;
+            tallest += extent.y;
+        }
+        return tallest <= height;
+    };
+    if (!(width > 0.0) || !(height > 0.0) || smallest > largest)
+        return {};
+    for (int size = largest; size >= smallest; --size)
+        if (fits({name, index}, size))
+            return {{name, index}, size};
+    for (int size = largest; size >= smallest; --size)
+        if (fits({name}, size))
+            return {{name}, size};
+    std::string shortened = name;
+    while (!shortened.empty()) {
+        shortened = withoutLastCharacter(shortened);
+        if (shortened.empty())
+            break;
+        const std::string shown = shortened + ellipsis;
+        if (fits({shown, index}, smallest))
+            return {{shown, index}, smallest};
+        if (fits({shown}, smallest))
+            return {{shown}, smallest};
+    }
+    if (fits({index}, smallest))
+        return {{index}, smallest};
     return {};
 }

@@ -10,6 +10,8 @@
 #include "geometry/Polygon.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace bg {
@@ -75,3 +77,34 @@ std::vector<Vec2> planRectangle(double x0, double y0, double x1, double y1);
 // far from it). Empty when no edge holds a face of the room.
 std::vector<Vec2> planEntranceDoor(const bg::Room& room, const std::vector<Vec2>& layoutContour,
                                    const BuildingParameters& parameters);
+
+// Pixels above the drawing of all levels kept free for the levels' names.
+constexpr double planCaptionHeight = 22.0;
+// The name each level carries when all levels are drawn: "Level 1".
+std::string planLevelCaption(int level);
+
+// Point sizes of a room's label: as large as the room allows, never below a
+// size that still reads.
+constexpr int planLabelPointSize = 20;
+constexpr int planLabelMinimumPointSize = 8;
+
+// A room's label as drawn: its lines (the name, and the index below it) at a
+// point size; no lines when not even a shortened name fits.
+struct PlanLabel {
+    std::vector<std::string> lines;
+    int pointSize = 0;
+};
+
+// The extent (width, height in pixels) of one line of text at a point size,
+// as the control measures it in its font.
+using PlanTextMeasure = std::function<Vec2(const std::string& text, int pointSize)>;
+
+// The label of a room whose inside is width x height pixels, so that it
+// never runs past the room's walls: name and index at the largest size from
+// `largest` down to `smallest` at which both fit; else the name alone (a
+// room too low for two lines); else, at `smallest`, the name shortened with
+// an ellipsis ("Bedro…") above the index, or alone where two lines are too
+// high; else the index alone; else nothing.
+PlanLabel fitRoomLabel(const std::string& name, const std::string& index, double width, double height,
+                       const PlanTextMeasure& measure, int largest = planLabelPointSize,
+                       int smallest = planLabelMinimumPointSize);

@@ -3,8 +3,10 @@
 #include "app/Events.h"
 #include "ProgressDialog.h"
 
+#include "layouter/InfeasibilityDiagnosis.h"
 #include "layouter/Layouter.h"
 #include "layouter/SolveLoop.h"
+#include "model/Proposal.h"
 
 #include <scip/scip.h>
 
@@ -21,16 +23,16 @@ LayoutOptimizer::~LayoutOptimizer()
     proposal.reset();
 }
 
-SearchProgress LayoutOptimizer::readProgress() const
+SearchProgress readSearchProgress(const Layouter& layouter)
 {
     SearchProgress progress;
     Solution newest;
-    if (layouter->solutions && layouter->solutions->latest(newest)) {
-        progress.layouts = layouter->solutions->size();
+    if (layouter.solutions && layouter.solutions->latest(newest)) {
+        progress.layouts = layouter.solutions->size();
         progress.hasObjective = true;
         progress.bestObjective = newest.objective;
     }
-    if (SCIP* scip = layouter->scip) {
+    if (SCIP* scip = layouter.scip) {
         progress.optimal = SCIPgetStatus(scip) == SCIP_STATUS_OPTIMAL;
         const SCIP_STAGE stage = SCIPgetStage(scip);
         if (stage >= SCIP_STAGE_TRANSFORMED && stage <= SCIP_STAGE_SOLVED && SCIPgetNSols(scip) > 0) {
@@ -48,9 +50,10 @@ wxThread::ExitCode LayoutOptimizer::Entry()
             wxCommandEvent sliceDone(EVT_OPTIMIZER_SLICE_DONE, 0);
             page->GetEventHandler()->AddPendingEvent(sliceDone);
             auto* progress = new wxThreadEvent(EVT_OPTIMIZER_PROGRESS, wxID_ANY);
-            progress->SetPayload(readProgress());
+            progress->SetPayload(readSearchProgress(*layouter));
             wxQueueEvent(dialog, progress);
         });
+        diagnoseInfeasibility();
     } catch (const std::exception& error) {
         // The loop ends; the dialog still learns that the thread is done,
         // and keeps the text for the page to report.
@@ -60,4 +63,27 @@ wxThread::ExitCode LayoutOptimizer::Entry()
     }
     wxQueueEvent(dialog, new wxThreadEvent(EVT_OPTIMIZER_THREAD_DONE, wxID_ANY));
     return static_cast<ExitCode>(0);
+}
+
+void LayoutOptimizer::diagnoseInfeasibility()
+{
+    SCIP* scip = layouter->scip;
+    if (!scip || stopRequested.load() || layouter->solveFailure != SCIP_OKAY)
+        return;
+    const SCIP_STATUS status = SCIPgetStatus(scip);
+    if (status != SCIP_STATUS_INFEASIBLE && status != SCIP_STATUS_INFORUNBD)
+        return;
+    if (!layouter->proposal->building || !layouter->requirementSet)
+        return;
+    SearchProgress progress = readSearchProgress(*layouter);
+    progress.diagnosing = true;
+    auto* event = new wxThreadEvent(EVT_OPTIMIZER_PROGRESS, wxID_ANY);
+    event->SetPayload(progress);
+    wxQueueEvent(dialog, event);
+
+    infeasibility::Settings settings;
+    settings.allowFreeSpace = layouter->allowFreeSpace;
+    settings.mode = layouter->mode;
+    dialog->infeasibilityCauses = infeasibility::causeLines(
+        infeasibility::diagnose(layouter->proposal->building, *layouter->requirementSet, settings, &stopRequested));
 }

@@ -16,7 +16,8 @@ class Proposal;
 }
 
 // The optimiser's worker thread: runs the solve loop on the proposal page's
-// Layouter, tells the page after every slice and the dialog at the end.
+// Layouter, tells the page after every slice and the dialog at the end;
+// after a run that proved the model infeasible it looks for the cause.
 // Joinable; made, started and deleted by the ProgressDialog.
 class LayoutOptimizer : public wxThread {
 public:
@@ -35,6 +36,13 @@ protected:
     ExitCode Entry() override;
 
 private:
-    // On the worker, between slices, while it owns the solver.
-    SearchProgress readProgress() const;
+    // After a run that proved the model infeasible: looks for the cause
+    // (InfeasibilityDiagnosis.h) and leaves its lines with the dialog.
+    void diagnoseInfeasibility();
+
 };
+
+// Where the search of the Layouter stands: its recorded layouts and the
+// solver's status and gap. On the worker between slices, or on the GUI thread
+// while no worker runs.
+SearchProgress readSearchProgress(const Layouter& layouter);

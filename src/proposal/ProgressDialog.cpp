@@ -9,6 +9,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 ProgressDialog::ProgressDialog(wxWindow* parent, const std::shared_ptr<bg::Proposal>& proposal_,
                                Layouter* layouter_)
     : wxDialog(parent, ID_PROGRESS_DIALOG, "Layout Optimization", wxDefaultPosition, wxDefaultSize,
@@ -44,15 +46,15 @@ ProgressDialog::ProgressDialog(wxWindow* parent, const std::shared_ptr<bg::Propo
                          static_cast<wxSizer*>(progressRows), static_cast<wxSizer*>(hintRow),
                          static_cast<wxSizer*>(buttonRow)})
         rows->Add(row, 0, wxEXPAND | wxALL, 5);
-    // Sized for the longest lines the search can show, so that the dialog
-    // does not grow under the user's eyes.
-    SearchProgress widest;
-    widest.hasObjective = true;
-    widest.bestObjective = -99999.9999;
-    widest.gap = 0.999;
-    const auto longest = searchProgressLines(widest, false);
-    for (std::size_t i = 0; i < progressLabels.size(); ++i)
-        progressLabels[i]->SetLabel(longest[i]);
+    // Each row is as wide as the widest line it can show, so that no line is
+    // cut and the dialog does not grow under the user's eyes.
+    const auto widest = widestSearchProgressLines();
+    for (std::size_t i = 0; i < progressLabels.size(); ++i) {
+        int width = 0;
+        for (const std::string& line : widest[i])
+            width = std::max(width, progressLabels[i]->GetTextExtent(wxString::FromUTF8(line)).x);
+        progressLabels[i]->SetMinSize(wxSize(width, -1));
+    }
     SetSizerAndFit(rows);
     showProgress();
 
@@ -108,6 +110,15 @@ void ProgressDialog::showProgress()
     const auto lines = searchProgressLines(progress, stopping);
     for (std::size_t i = 0; i < progressLabels.size(); ++i)
         progressLabels[i]->SetLabel(wxString::FromUTF8(lines[i]));
+    // A line wider than foreseen (a font that sets digits wider) widens the
+    // dialog rather than being cut at its edge.
+    if (GetSizer()) {
+        const wxSize needed = GetSizer()->CalcMin();
+        const wxSize client = GetClientSize();
+        if (needed.x > client.x || needed.y > client.y)
+            SetClientSize(std::max(needed.x, client.x), std::max(needed.y, client.y));
+        Layout();
+    }
 }
 
 void ProgressDialog::onStop(wxCommandEvent&)
@@ -123,7 +134,20 @@ void ProgressDialog::onThreadDone(wxThreadEvent&)
 {
     if (thread)
         joinThread();
-    wxQueueEvent(GetParent(), new wxCommandEvent(EVT_OPTIMIZER_FINISHED, 0));
+    // The page may handle the event before the modal loop returns, so what
+    // the worker left travels with it: the error that ended it (int 1), or
+    // the causes of an infeasible model, one a line (int 0).
+    auto* finished = new wxCommandEvent(EVT_OPTIMIZER_FINISHED, 0);
+    if (!failure.empty()) {
+        finished->SetInt(1);
+        finished->SetString(wxString::FromUTF8(failure));
+    } else {
+        wxString causes;
+        for (const std::string& cause : infeasibilityCauses)
+            causes += (causes.empty() ? "" : "\n") + wxString::FromUTF8(cause);
+        finished->SetString(causes);
+    }
+    wxQueueEvent(GetParent(), finished);
     if (IsModal())
         EndModal(wxID_CANCEL);
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Layouter;
 class LayoutOptimizer;
@@ -45,6 +46,9 @@ public:
     // The error that ended the worker, written by it before it reports
     // back; empty when the loop ended normally.
     std::string failure;
+    // Why the model is infeasible, one sentence each, written by the worker
+    // before it reports back; empty when the model was not.
+    std::vector<std::string> infeasibilityCauses;
 
 private:
     void onTimer(wxTimerEvent& event);

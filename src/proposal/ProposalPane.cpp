@@ -8,6 +8,7 @@
 #include "ExportSettingsDialog.h"
 #include "app/FileDialog.h"
 #include "FloorPlanCtrl.h"
+#include "LayoutOptimizer.h"
 #include "ProgressDialog.h"
 #include "ProposalRules.h"
 
@@ -19,6 +20,7 @@
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 
+#include <wx/arrstr.h>
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 #include <stdexcept>
 
 namespace {
@@ -46,20 +49,33 @@ void notify(const std::string& text)
     wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION);
 }
 
-// A table of the columns (title, width asked for); widest becomes at least
-// the sum of the widths the columns got.
+// The sums of the widths the widest table's columns ask for and of the
+// least widths that still show every title whole.
+struct TablesWidth {
+    int asked = 0;
+    int least = 0;
+};
+
+// A table of the columns (title, width asked for) whose columns share out
+// the table's width whenever it changes (fitTableColumns), so that every
+// column stays in view; `widest` grows to the table's sums.
 wxDataViewListCtrl* makeTable(wxWindow* parent, int id, const std::vector<std::pair<const char*, int>>& columns,
-                              int& widest)
+                              TablesWidth& widest)
 {
     auto* table = new wxDataViewListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxDV_ROW_LINES);
-    int total = 0;
-    for (const auto& [title, asked] : columns) {
-        const int width = titledColumnWidth(table, title, asked);
-        table->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, width, wxALIGN_LEFT,
+    std::vector<int> asked, least;
+    for (const auto& [title, width] : columns) {
+        asked.push_back(titledColumnWidth(table, title, width));
+        least.push_back(leastTitledColumnWidth(table, title, asked.back()));
+        table->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, asked.back(), wxALIGN_LEFT,
                                 wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE);
-        total += width;
     }
-    widest = std::max(widest, total);
+    widest.asked = std::max(widest.asked, std::accumulate(asked.begin(), asked.end(), 0));
+    widest.least = std::max(widest.least, std::accumulate(least.begin(), least.end(), 0));
+    table->Bind(wxEVT_SIZE, [table, asked, least](wxSizeEvent& event) {
+        fitTableColumns(table, asked, least);
+        event.Skip();
+    });
     return table;
 }
 
@@ -140,12 +156,14 @@ void ProposalPane::buildWindow()
     topology->Hide();
     left->Add(topology, 1, wxEXPAND | wxALL, 5);
 
-    int tablesWidth = 0; // the widest table's columns
+    TablesWidth tablesWidth; // the widest table's columns
     solutionsTable = makeTable(this, ID_SOLUTIONS_TABLE,
                                {{"Index", 80}, {"Objective Value (area bias of all rooms)", 120}}, tablesWidth);
     right->Add(solutionsTable, 1, wxEXPAND | wxALL, 0);
     currentSolutionLabel = new wxStaticText(this, wxID_ANY, currentSolutionText(-1));
     right->Add(currentSolutionLabel, 0, wxEXPAND | wxALL, 5);
+    keptLayoutLabel = new wxStaticText(this, wxID_ANY, "");
+    right->Add(keptLayoutLabel, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     levelsTable = makeTable(this, ID_LEVELS_TABLE,
                             {{"Level", 80}, {"Rooms number", 80}, {"Buildable Area", 80}, {"Used Area", 80},
                              {"Unused Area", 80}},
@@ -155,7 +173,7 @@ void ProposalPane::buildWindow()
     currentLevelLabel = new wxStaticText(this, wxID_ANY, "Current level: 0");
     right->Add(currentLevelLabel, 0, wxALL, 5);
     roomsTable = makeTable(this, ID_ROOMS_TABLE,
-                           {{"Index", 60}, {"Name", 60}, {"Type", 110}, {"Level", 60}, {"Area", 60},
+                           {{"Index", 60}, {"Name", 100}, {"Type", 110}, {"Level", 60}, {"Area", 60},
                             {"Expected Area", 60}, {"Difference", 60}},
                            tablesWidth);
     right->Add(roomsTable, 1, wxEXPAND, 0);
@@ -165,9 +183,12 @@ void ProposalPane::buildWindow()
     // need, so that they show whole without scrolling sideways.
     // (The toolkit tells a column's width only once it is drawn: the sum is
     // of the widths the columns were made with.)
-    tablesWidth += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
-    Bind(wxEVT_SIZE, [right, tablesWidth](wxSizeEvent& event) {
-        right->SetMinSize(wxSize(sideColumnWidth(event.GetSize().x, tablesWidth), -1));
+    // Where even the least widths need more than the usual share, the side
+    // column takes a little more of the page, so that no column is hidden.
+    const int besides = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
+    Bind(wxEVT_SIZE, [right, tablesWidth, besides](wxSizeEvent& event) {
+        right->SetMinSize(wxSize(
+            sideColumnWidth(event.GetSize().x, tablesWidth.asked + besides, tablesWidth.least + besides), -1));
         event.Skip();
     });
 
@@ -307,6 +328,7 @@ bool ProposalPane::bringRoomsInLine()
     started = false;
     canContinue = false;
     currentSolutionLabel->SetLabel(currentSolutionText(-1));
+    keptLayoutLabel->SetLabel("");
     refresh();
     return true;
 }
@@ -376,6 +398,7 @@ void ProposalPane::reset()
     }
     solutions.clear();
     currentSolutionLabel->SetLabel(currentSolutionText(-1));
+    keptLayoutLabel->SetLabel("");
     refresh();
     started = false;
     canContinue = false;
@@ -420,8 +443,18 @@ void ProposalPane::onOptimizerStop(wxCommandEvent&)
     runStopped = true;
 }
 
-void ProposalPane::onOptimizerFinished(wxCommandEvent&)
+void ProposalPane::onOptimizerFinished(wxCommandEvent& event)
 {
+    // The event may come before the progress dialog's modal loop returns:
+    // what the worker left comes with it (ProgressDialog::onThreadDone).
+    runCauses.clear();
+    if (event.GetInt() == 1) {
+        runFailure = event.GetString().utf8_string();
+    } else {
+        for (const wxString& cause : wxSplit(event.GetString(), '\n', '\0'))
+            if (!cause.empty())
+                runCauses.push_back(cause.utf8_string());
+    }
     guarded("The end of the optimization could not be shown", [this] {
         if (!layouter)
             return;
@@ -443,16 +476,17 @@ void ProposalPane::onOptimizerFinished(wxCommandEvent&)
         const SCIP_STATUS status = SCIPgetStatus(layouter->scip);
         if (status == SCIP_STATUS_INFEASIBLE || status == SCIP_STATUS_INFORUNBD) {
             canContinue = false;
-            // What the sums show at once; the solver is not asked why.
-            std::string text = "Model infeasible. No solutions possible for current requirement set.";
+            // What the sums show at once, then what the solves without each
+            // family of rows found.
+            std::vector<std::string> reasons;
             if (building && proposal->requirementSet)
-                for (const std::string& reason :
-                     infeasibilityReasons(*building, *proposal->requirementSet, layouter->allowFreeSpace == 0))
-                    text += "\n" + reason;
-            notify(text);
+                reasons = infeasibilityReasons(*building, *proposal->requirementSet, layouter->allowFreeSpace == 0);
+            notify(infeasibleText(reasons, runCauses));
             return;
         }
-        notify(runEndText(solutions.size(), runStopped, status == SCIP_STATUS_OPTIMAL));
+        const SearchProgress progress = readSearchProgress(*layouter);
+        keptLayoutLabel->SetLabel(wxString::FromUTF8(keptLayoutText(progress)));
+        notify(runEndNotice(progress, runStopped));
         layouter->stage = SCIPgetStage(layouter->scip);
         if (layouter->stage == SCIP_STAGE_SOLVED)
             canContinue = false;

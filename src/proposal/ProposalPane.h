@@ -73,6 +73,8 @@ public:
     int viewMode = 0; // 0 all levels, 1 the current level only
     wxStaticText* currentLevelLabel = nullptr;
     wxStaticText* currentSolutionLabel = nullptr;
+    // How far the newest layout may be from the best possible, after a run.
+    wxStaticText* keptLayoutLabel = nullptr;
     FloorPlanCtrl* floorPlan = nullptr;
     DiagramCtrl* topology = nullptr; // hidden at first
     wxDataViewListCtrl* levelsTable = nullptr;
@@ -99,6 +101,9 @@ public:
     std::unordered_map<std::string, double> lastLayout;
     // The error that ended the last run's worker thread, empty when none did.
     std::string runFailure;
+    // Why the last run's model is infeasible, as its worker found it
+    // (carried by the event that ends the run).
+    std::vector<std::string> runCauses;
     wxEvtHandler* projectPane; // kept for the page table; not used
     wxCheckBox* drawInnerWall = nullptr;
 

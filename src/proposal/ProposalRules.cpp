@@ -105,6 +105,16 @@ std::vector<std::string> infeasibilityReasons(const bg::Building& building, cons
     return reasons;
 }
 
+std::string infeasibleText(const std::vector<std::string>& reasons, const std::vector<std::string>& causes)
+{
+    std::string text = "Model infeasible. No solutions possible for current requirement set.";
+    for (const std::string& reason : reasons)
+        text += "\n" + reason;
+    for (const std::string& cause : causes)
+        text += "\n" + cause;
+    return text;
+}
+
 int layouterModeFor(const bg::RequirementSet& set)
 {
     const bool anyFloor = std::any_of(set.requirements.begin(), set.requirements.end(),
@@ -141,6 +151,22 @@ std::vector<SolutionRow> solutionRows(const std::vector<Solution>& solutions)
     return rows;
 }
 
+namespace {
+
+// The gap in percent as the dialog and the page show it: one decimal, and
+// never "0.0" for a layout that is not proven optimal.
+std::string gapPercent(double gap)
+{
+    return format("%.1f", std::max(0.1, 100.0 * gap));
+}
+
+bool gapKnown(const SearchProgress& progress)
+{
+    return progress.hasObjective && progress.gap >= 0.0 && progress.gap < 1.0;
+}
+
+} // namespace
+
 std::array<std::string, 3> searchProgressLines(const SearchProgress& progress, bool stopping)
 {
     std::array<std::string, 3> lines;
@@ -149,10 +175,12 @@ std::array<std::string, 3> searchProgressLines(const SearchProgress& progress, b
                                      : std::string("Best objective: none yet");
     if (progress.optimal)
         lines[2] = "Search: optimal, no better layout exists";
+    else if (progress.diagnosing)
+        lines[2] = "Search: no layout possible; looking for the cause...";
     else if (stopping)
         lines[2] = "Search: stopping after this step...";
     else if (progress.hasObjective && progress.gap >= 0.0 && progress.gap < 1.0)
-        lines[2] = format("Search: running, within %.1f %% of the best possible", 100.0 * progress.gap);
+        lines[2] = "Search: running, within " + gapPercent(progress.gap) + " % of the best possible";
     else
         lines[2] = "Search: running";
     return lines;
@@ -166,6 +194,63 @@ std::string runEndText(std::size_t layouts, bool stopped, bool optimal)
     if (stopped)
         return "Optimization stopped. " + found;
     return "Optimization finished. " + found;
+}
+
+std::string gapText(const SearchProgress& progress)
+{
+    if (progress.optimal)
+        return "The kept layout is the best possible.";
+    if (!progress.hasObjective)
+        return "No layout was found yet.";
+    if (gapKnown(progress))
+        return "The kept layout is within " + gapPercent(progress.gap) + " % of the best possible.";
+    if (progress.gap >= 1.0)
+        return "The kept layout may be more than 100 % away from the best possible.";
+    return "How far the kept layout is from the best possible is not known yet.";
+}
+
+std::string runEndNotice(const SearchProgress& progress, bool stopped)
+{
+    const std::string end = runEndText(progress.layouts, stopped, progress.optimal);
+    return stopped && !progress.optimal ? end + " " + gapText(progress) : end;
+}
+
+std::string keptLayoutText(const SearchProgress& progress)
+{
+    if (!progress.hasObjective)
+        return "";
+    if (progress.optimal)
+        return "Kept layout: optimal, no better layout exists";
+    if (gapKnown(progress))
+        return "Kept layout: within " + gapPercent(progress.gap) + " % of the best possible";
+    if (progress.gap >= 1.0)
+        return "Kept layout: more than 100 % away from the best possible";
+    return "Kept layout: distance from the best possible not known yet";
+}
+
+std::array<std::vector<std::string>, 3> widestSearchProgressLines()
+{
+    SearchProgress widest;
+    widest.layouts = 99999;
+    widest.hasObjective = true;
+    widest.bestObjective = -99999.9999;
+    widest.gap = 0.9999;
+    std::array<std::vector<std::string>, 3> lines;
+    auto add = [&lines](const std::array<std::string, 3>& shown) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (std::find(lines[i].begin(), lines[i].end(), shown[i]) == lines[i].end())
+                lines[i].push_back(shown[i]);
+    };
+    add(searchProgressLines(widest, false));
+    add(searchProgressLines(widest, true));
+    add(searchProgressLines(SearchProgress{}, false));
+    SearchProgress optimal = widest;
+    optimal.optimal = true;
+    add(searchProgressLines(optimal, false));
+    SearchProgress diagnosing;
+    diagnosing.diagnosing = true;
+    add(searchProgressLines(diagnosing, false));
+    return lines;
 }
 
 std::string currentSolutionText(long position)

@@ -46,6 +46,11 @@ SpaceCheck checkSpace(const std::shared_ptr<bg::Building>& building, const bg::R
 std::vector<std::string> infeasibilityReasons(const bg::Building& building, const bg::RequirementSet& set,
                                               bool fillAll);
 
+// The notice of a run that proved the model infeasible: the fixed first
+// sentence, the reasons the sums show, then the causes the solves found
+// (InfeasibilityDiagnosis.h), one a line.
+std::string infeasibleText(const std::vector<std::string>& reasons, const std::vector<std::string>& causes);
+
 // The model of a run: the floor-assignment model as soon as one requirement
 // may go on any floor, else the fixed-floor model (Layouter::mode values).
 int layouterModeFor(const bg::RequirementSet& set);
@@ -74,13 +79,28 @@ struct SearchProgress {
     bool optimal = false;
     // The solver's relative gap (1.0 is 100 %); negative while it has none.
     double gap = -1.0;
+    // The model proved infeasible and the search for the cause runs.
+    bool diagnosing = false;
 };
 // The progress dialog's lines: the layouts found, the best objective, and
-// where the search stands: "optimal" once proven, "stopping" after "Stop",
+// where the search stands: "optimal" once proven, the search for the cause
+// of an infeasible model, "stopping" after "Stop",
 // the gap only below 100 % (above it tells a user nothing), else searching.
 std::array<std::string, 3> searchProgressLines(const SearchProgress& progress, bool stopping);
 // The page's notice at the end of a run that did not fail.
 std::string runEndText(std::size_t layouts, bool stopped, bool optimal);
+// How far the kept layout may be from the best possible, one sentence:
+// optimal, within the gap (below 100 %), more than 100 % away, not known
+// while the search has no bound yet, or that there is no layout yet.
+std::string gapText(const SearchProgress& progress);
+// runEndText, and after "Stop" (when the layout is not optimal) gapText.
+std::string runEndNotice(const SearchProgress& progress, bool stopped);
+// The page's line on the kept layout after a run ("Kept layout: within
+// 15.9 % of the best possible"); empty before any layout.
+std::string keptLayoutText(const SearchProgress& progress);
+// Every line the progress dialog can show in each of its three rows at its
+// widest, so that the dialog is sized for all of them from the start.
+std::array<std::vector<std::string>, 3> widestSearchProgressLines();
 // "Current solution: " and the position of the shown solution, nothing after
 // it while there is none (-1).
 std::string currentSolutionText(long position);

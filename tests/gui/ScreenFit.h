@@ -136,6 +136,33 @@ inline std::vector<std::string> cutColumnTitles(wxWindow* window)
     return cut;
 }
 
+// The columns of every table shown within window that end beyond the
+// table's width: hidden, or cut, until the user scrolls sideways.
+inline std::vector<std::string> columnsOutOfView(wxWindow* window)
+{
+    std::vector<std::string> hidden;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        if (auto* table = dynamic_cast<wxDataViewCtrl*>(child)) {
+            const int width = table->GetClientSize().x;
+            int end = 0;
+            for (unsigned i = 0; i < table->GetColumnCount(); ++i) {
+                const wxDataViewColumn* column = table->GetColumn(i);
+                if (column->IsHidden())
+                    continue;
+                end += column->GetWidth();
+                if (end > width)
+                    hidden.push_back("column \"" + column->GetTitle().utf8_string() + "\" ends at " +
+                                     std::to_string(end) + " of its table's " + std::to_string(width) + " pixels");
+            }
+        }
+        const auto inner = columnsOutOfView(child);
+        hidden.insert(hidden.end(), inner.begin(), inner.end());
+    }
+    return hidden;
+}
+
 // "<width>x<height>" of the screen, for the screenshots' names.
 inline std::string screenSizeName()
 {

@@ -17,6 +17,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -320,6 +321,92 @@ TEST_F(FloorPlanCtrlTest, PaintingSetsTheRoomsInnerContours)
     paint();
     for (const auto& room : house.proposal->rooms)
         EXPECT_EQ(room->innerContour.size(), 4u) << room->name;
+}
+
+// Room labels with the real font: each line lies inside its room's inner
+// walls, whatever the name's length, on one level and with all levels; with
+// all levels each floor carries its level's name above it.
+TEST_F(FloorPlanCtrlTest, LabelsStayInsideTheirRoomsAndLevelsAreNamed)
+{
+    const auto rooms = house.proposal->getRooms();
+    rooms[0]->name = "Entrance hall with the wardrobe";
+    rooms[5]->name = "Corridor along the bedrooms";
+    rooms[6]->name = "Bedroom 1";
+    rooms[7]->name = "Bedroom 2";
+    const double halfWall = 0.1;
+
+    // The room's inside in pixels, in the cell of its level.
+    auto inside = [&](const bg::Room& room, int cell) {
+        const wxPoint a = pixelOf(room.position.x + halfWall, room.position.y + halfWall, cell);
+        const wxPoint b = pixelOf(room.position.x + room.size.x - halfWall, room.position.y + room.size.y - halfWall,
+                                  cell);
+        return wxRect2DDouble(std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::abs(b.x - a.x) + 2,
+                              std::abs(b.y - a.y) + 2);
+    };
+    auto contains = [](const wxRect2DDouble& outer, const wxRect2DDouble& inner) {
+        return inner.m_x >= outer.m_x && inner.m_y >= outer.m_y &&
+               inner.m_x + inner.m_width <= outer.m_x + outer.m_width &&
+               inner.m_y + inner.m_height <= outer.m_y + outer.m_height;
+    };
+
+    struct View {
+        const char* name;
+        bool allLevels;
+        std::shared_ptr<bg::Floor> floor;
+    };
+    for (const View& view : {View{"level 0", false, house.building->root}, View{"level 1", false, house.building->top},
+                             View{"all levels", true, house.building->root}}) {
+        plan->floor = view.floor;
+        if (view.allLevels) {
+            frame->SetClientSize(700, 300); // two small floors side by side
+            pumpEventsUntil([&] { return plan->GetSize() == wxSize(700, 300); });
+            plan->chooseColumns();
+        } else {
+            plan->oneLevel = 1;
+            plan->fitToView();
+        }
+        const wxImage image = paint();
+        saveScreenshot(image, std::string("floorplan-labels-") + (view.allLevels ? "all" : view.name + 6) + ".png");
+        std::vector<std::string> captions;
+        std::size_t labelLines = 0;
+        for (const FloorPlanCtrl::DrawnText& text : plan->drawnTexts) {
+            if (text.text.rfind("Level ", 0) == 0) {
+                captions.push_back(text.text);
+                continue;
+            }
+            ++labelLines;
+            const bg::Room* home = nullptr;
+            const wxPoint2DDouble middle = text.box.GetCentre();
+            int homeCell = 0;
+            for (const auto& room : rooms) {
+                const int level = room->level;
+                if (!view.allLevels && level != view.floor->level)
+                    continue;
+                const int cell = view.allLevels ? level : 0;
+                if (inside(*room, cell).Contains(middle)) {
+                    home = room.get();
+                    homeCell = cell;
+                }
+            }
+            ASSERT_NE(home, nullptr) << view.name << ": \"" << text.text << "\" lies in no room";
+            EXPECT_TRUE(contains(inside(*home, homeCell), text.box))
+                << view.name << ": \"" << text.text << "\" runs past the walls of " << home->name;
+        }
+        EXPECT_GE(labelLines, 4u) << view.name;
+        if (view.allLevels) {
+            EXPECT_EQ(captions, (std::vector<std::string>{"Level 0", "Level 1"}));
+            for (const FloorPlanCtrl::DrawnText& text : plan->drawnTexts)
+                if (text.text.rfind("Level ", 0) == 0) {
+                    const int cell = text.text == "Level 0" ? 0 : 1;
+                    // Above its floor's top edge, within the window.
+                    EXPECT_LE(text.box.m_y + text.box.m_height, pixelOf(0, 9, cell).y + 1) << text.text;
+                    EXPECT_GE(text.box.m_y, 0) << text.text;
+                    EXPECT_NEAR(text.box.m_x, pixelOf(0, 9, cell).x, 2) << text.text;
+                }
+        } else {
+            EXPECT_TRUE(captions.empty()) << view.name;
+        }
+    }
 }
 
 } // namespace

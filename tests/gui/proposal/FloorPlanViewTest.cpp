@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -184,6 +185,62 @@ TEST(PlanEntranceDoor, GoesIntoTheFacadeEdgeTheRoomTouches)
             EXPECT_NEAR(door[i].y, c.door[i].y, 1e-9) << c.what << " corner " << i;
         }
     }
+}
+
+// A stand-in for the control's font: every character half its point size
+// wide (the ellipsis too), a line 1.5 times its point size high.
+Vec2 measureText(const std::string& text, int pointSize)
+{
+    double characters = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++characters;
+    return {characters * pointSize * 0.5, pointSize * 1.5};
+}
+
+TEST(RoomLabel, ShrinksThenShortensSoThatItNeverRunsPastTheWalls)
+{
+    struct Case {
+        const char* room;
+        std::string name;
+        double width, height;
+        PlanLabel expected;
+    };
+    const Case cases[] = {
+        {"roomy: full size", "Bedroom 1", 200, 100, {{"Bedroom 1", "1"}, 20}},
+        {"narrower: smaller", "Bedroom 1", 60, 100, {{"Bedroom 1", "1"}, 13}},   // 9 characters of 6.5
+        {"low: smaller", "Bath", 100, 36, {{"Bath", "1"}, 12}},                  // two lines of 18
+        {"too low for two lines", "Bath", 100, 20, {{"Bath"}, 13}},              // one line of 19.5
+        {"too narrow at the least size: shortened", "Entrance", 26, 100, {{"Entra\u2026", "1"}, 8}},
+        {"shortened on one line", "Entrance", 26, 13, {{"Entra\u2026"}, 8}},
+        {"UTF-8 is cut between characters", "\u00c4\u00e4\u00e4\u00e4\u00e4\u00e4\u00e4", 16, 100,
+         {{"\u00c4\u00e4\u00e4\u2026", "1"}, 8}},
+        {"not one character: the index alone", "Entrance", 7, 100, {{"1"}, 8}},
+        {"nothing fits", "Entrance", 3, 100, {}},
+        {"a room of no size", "Hall", 0, 0, {}},
+    };
+    for (const Case& row : cases) {
+        const PlanLabel label = fitRoomLabel(row.name, "1", row.width, row.height, measureText);
+        EXPECT_EQ(label.lines, row.expected.lines) << row.room;
+        EXPECT_EQ(label.pointSize, row.expected.pointSize) << row.room;
+        // Whatever is drawn fits the room and reads.
+        double height = 0;
+        for (const std::string& line : label.lines) {
+            EXPECT_LE(measureText(line, label.pointSize).x, row.width) << row.room;
+            height += measureText(line, label.pointSize).y;
+        }
+        EXPECT_LE(height, row.height) << row.room;
+        if (!label.lines.empty()) {
+            EXPECT_GE(label.pointSize, planLabelMinimumPointSize) << row.room;
+        }
+    }
+}
+
+TEST(RoomLabel, LevelsAreNamedByTheirLevel)
+{
+    EXPECT_EQ(planLevelCaption(0), "Level 0");
+    EXPECT_EQ(planLevelCaption(-1), "Level -1");
+    EXPECT_EQ(planLevelCaption(2), "Level 2");
 }
 
 } // namespace

@@ -36,8 +36,10 @@ public:
     {
         Bind(EVT_OPTIMIZER_SLICE_DONE, [this](wxCommandEvent&) { onSlice(); });
         Bind(EVT_OPTIMIZER_STOP, [this](wxCommandEvent&) { events.push_back("stop"); });
-        Bind(EVT_OPTIMIZER_FINISHED, [this](wxCommandEvent&) {
+        Bind(EVT_OPTIMIZER_FINISHED, [this](wxCommandEvent& event) {
             events.push_back("finished");
+            finishedInt = event.GetInt();
+            finishedText = event.GetString().utf8_string();
             threadGoneAtFinish = dialog && dialog->thread == nullptr;
         });
         stopTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { pressStop(); });
@@ -80,6 +82,8 @@ public:
     bool useEscape = false;
     bool screenshot = false;
     bool threadGoneAtFinish = false;
+    int finishedInt = -1;
+    std::string finishedText;
     wxTimer stopTimer;
 };
 
@@ -222,6 +226,97 @@ TEST(ProgressDialog, ShowsItsRowsAndTheTimeLabel)
     }
     page->Destroy();
     pumpEvents(20);
+}
+
+// Every line the search can show, the gap among them, stands whole within
+// the dialog: the label is as wide as its text and inside the dialog's edge.
+TEST(ProgressDialog, ShowsEveryLineWhole)
+{
+    SolutionHistory history;
+    Layouter layouter(houseProposal(), 1);
+    layouter.solutions = &history;
+    ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+    layouter.solved = true; // no worker runs; the lines are sent below
+    auto* page = new wxFrame(nullptr, wxID_ANY, "Proposal");
+    {
+        ProgressDialog dialog(page, layouter.proposal, &layouter);
+        dialog.Show();
+        pumpEventsUntil([&] { return dialog.thread == nullptr && dialog.IsShownOnScreen(); }, 5000);
+        const wxSize shownSize = dialog.GetSize();
+
+        SearchProgress running;
+        running.layouts = 12;
+        running.hasObjective = true;
+        running.bestObjective = -1234.5678;
+        running.gap = 0.159;
+        SearchProgress wide = running;
+        wide.gap = 0.9994;
+        SearchProgress diagnosing;
+        diagnosing.diagnosing = true;
+        for (const SearchProgress& progress : {running, wide, diagnosing}) {
+            auto* event = new wxThreadEvent(EVT_OPTIMIZER_PROGRESS, wxID_ANY);
+            event->SetPayload(progress);
+            wxQueueEvent(&dialog, event);
+            pumpEvents(50);
+            const auto expected = searchProgressLines(progress, false);
+            const wxRect client(dialog.ClientToScreen(wxPoint(0, 0)), dialog.GetClientSize());
+            for (std::size_t i = 0; i < dialog.progressLabels.size(); ++i) {
+                wxStaticText* label = dialog.progressLabels[i];
+                EXPECT_EQ(label->GetLabel().utf8_string(), expected[i]);
+                const int textWidth = label->GetTextExtent(label->GetLabel()).x;
+                EXPECT_GE(label->GetSize().x, textWidth) << expected[i];
+                EXPECT_TRUE(client.Contains(label->GetScreenRect())) << expected[i] << " runs past the dialog's edge";
+            }
+        }
+        EXPECT_EQ(dialog.GetSize(), shownSize) << "sized for every line from the start";
+        if (std::getenv("KOVRA_SCREENSHOTS")) {
+            auto* event = new wxThreadEvent(EVT_OPTIMIZER_PROGRESS, wxID_ANY);
+            event->SetPayload(running);
+            wxQueueEvent(&dialog, event);
+            pumpEvents(300);
+            takeScreenshot("progress-dialog-gap");
+        }
+    }
+    page->Destroy();
+    pumpEvents(20);
+}
+
+// What the worker left goes to the page with the event that ends the run:
+// the page may handle it before the dialog's modal loop has returned.
+TEST(ProgressDialog, TheFinishedEventCarriesTheFailureOrTheCauses)
+{
+    struct Case {
+        const char* name;
+        std::string failure;
+        std::vector<std::string> causes;
+        int expectedInt;
+        std::string expectedText;
+    };
+    const Case cases[] = {
+        {"an error", "the read-back failed", {"ignored"}, 1, "the read-back failed"},
+        {"causes", "", {"Without the doors a layout is possible.", "With \"Fill All\" off a layout is possible."}, 0,
+         "Without the doors a layout is possible.\nWith \"Fill All\" off a layout is possible."},
+        {"neither", "", {}, 0, ""},
+    };
+    for (const Case& row : cases) {
+        SolutionHistory history;
+        Layouter layouter(houseProposal(), 1);
+        layouter.solutions = &history;
+        ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+        layouter.solved = true; // the worker ends at once
+        auto* page = new RecordingPage;
+        {
+            ProgressDialog dialog(page, layouter.proposal, &layouter);
+            // Before the thread's end is handled, as the worker writes them.
+            dialog.failure = row.failure;
+            dialog.infeasibilityCauses = row.causes;
+            EXPECT_TRUE(pumpEventsUntil([&] { return !page->events.empty(); }, 5000)) << row.name;
+        }
+        EXPECT_EQ(page->finishedInt, row.expectedInt) << row.name;
+        EXPECT_EQ(page->finishedText, row.expectedText) << row.name;
+        page->Destroy();
+        pumpEvents(20);
+    }
 }
 
 } // namespace

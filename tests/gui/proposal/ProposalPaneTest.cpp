@@ -7,6 +7,7 @@
 #include "requirements/DiagramCtrl.h"
 #include "app/Events.h"
 #include "proposal/FloorPlanCtrl.h"
+#include "proposal/LayoutOptimizer.h"
 #include "shell/MainFrame.h"
 #include "proposal/ProgressDialog.h"
 #include "proposal/ProposalPane.h"
@@ -33,6 +34,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/ribbon/bar.h>
+#include <wx/regex.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -215,7 +217,15 @@ TEST_F(ProposalPaneTest, StartStopContinueChooseAndReset)
     const std::string first = run(page, ID_LAYOUT_START, 1);
     const std::size_t afterFirst = page->solutions.size();
     ASSERT_GT(afterFirst, 0u);
-    EXPECT_EQ(first, runEndText(afterFirst, /*stopped=*/true, /*optimal=*/false));
+    // After "Stop" the notice and the page say how far the kept layout may
+    // be from the best possible.
+    const SearchProgress stoppedAt = readSearchProgress(*page->layouter);
+    EXPECT_EQ(first, runEndText(afterFirst, /*stopped=*/true, /*optimal=*/false) + " " + gapText(stoppedAt));
+    EXPECT_TRUE(wxRegEx("(within [0-9]+\\.[0-9] % of|more than 100 % away from|is from) the best possible")
+                    .Matches(first))
+        << first;
+    EXPECT_EQ(page->keptLayoutLabel->GetLabel().utf8_string(), keptLayoutText(stoppedAt));
+    EXPECT_EQ(page->keptLayoutLabel->GetLabel().utf8_string().rfind("Kept layout: ", 0), 0u);
     EXPECT_FALSE(enabled(ID_LAYOUT_START));
     EXPECT_TRUE(enabled(ID_LAYOUT_CONTINUE));
     EXPECT_EQ(page->solutionsTable->GetItemCount(), static_cast<int>(afterFirst));
@@ -227,7 +237,8 @@ TEST_F(ProposalPaneTest, StartStopContinueChooseAndReset)
     // Continue records into the same history; its notice counts them all.
     const std::string second = run(page, ID_LAYOUT_CONTINUE, 2);
     EXPECT_GE(page->solutions.size(), afterFirst);
-    EXPECT_EQ(second, runEndText(page->solutions.size(), /*stopped=*/true, /*optimal=*/false));
+    EXPECT_EQ(second, runEndNotice(readSearchProgress(*page->layouter), /*stopped=*/true));
+    EXPECT_EQ(second.rfind(runEndText(page->solutions.size(), /*stopped=*/true, /*optimal=*/false), 0), 0u);
 
     // Choosing the first recorded solution puts every room where that
     // solution has it, and the rooms table follows. Two solutions may share
@@ -259,6 +270,7 @@ TEST_F(ProposalPaneTest, StartStopContinueChooseAndReset)
     EXPECT_FALSE(enabled(ID_LAYOUT_CONTINUE));
     EXPECT_TRUE(page->rebuildModel);
     EXPECT_EQ(page->currentSolutionLabel->GetLabel(), "Current solution: ");
+    EXPECT_EQ(page->keptLayoutLabel->GetLabel(), "");
     EXPECT_EQ(page->solutionsTable->GetItemCount(), 0);
     EXPECT_EQ(column(page->roomsTable, 4), std::vector<std::string>(8, "0.00"));
 }
@@ -273,10 +285,36 @@ TEST_F(ProposalPaneTest, AnInfeasibleSetEndsWithTheInfeasibleNotice)
     // 9.28 x 7.28 m inside the outer walls, 90 % of it net; the room may take 15 m² at most.
     EXPECT_EQ(notice, "Model infeasible. No solutions possible for current requirement set.\n"
                       "Floor 0: with \"Fill All\" on, the rooms' largest areas add up to only 15.00 m\u00b2, less "
-                      "than its net area of 60.80 m\u00b2.");
+                      "than its net area of 60.80 m\u00b2.\n"
+                      "With \"Fill All\" off a layout is possible.");
     EXPECT_EQ(page->layouter->allowFreeSpace, 0);
     EXPECT_FALSE(enabled(ID_LAYOUT_CONTINUE));
     EXPECT_FALSE(enabled(ID_LAYOUT_START));
+}
+
+TEST_F(ProposalPaneTest, AnInfeasibleRunNamesTheRowsThatCauseIt)
+{
+    // Living wishes for the north, Bed for the south, each at most 6 m deep,
+    // and they share a door: on a floor 20 m deep they cannot touch.
+    auto room = [](int index, const char* name, const char* wish, int other) {
+        return std::make_shared<bg::Requirement>(
+            index, name, std::vector<int>{other}, 20.0, "Live and eat", bg::Requirement::Range{5.0, 4.0},
+            bg::Requirement::Range{3.0, 9.0}, bg::Requirement::Range{2.0, 6.0}, bg::Requirement::Range{0.2, 5.0},
+            Vec2(-999, -999), 0, std::vector<std::string>{wish}, bg::Requirement::Range{16.0, 30.0}, 0);
+    };
+    ProposalPane* page =
+        open(makeRectBuilding(12, 20), makeRequirementSet({room(0, "Living", "north", 1), room(1, "Bed", "south", 0)}));
+    const std::string notice = run(page, ID_LAYOUT_START, 1000, "proposal-infeasible-cause");
+    EXPECT_EQ(notice.rfind("Model infeasible. No solutions possible for current requirement set.\n", 0), 0u) << notice;
+    EXPECT_NE(notice.find("Without the doors a layout is possible; leaving out only the door between \"Living\" "
+                          "and \"Bed\" is enough."),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("Without the facade wishes a layout is possible; leaving out only one of these is enough: "
+                          "the facade wish of \"Living\" (north); the facade wish of \"Bed\" (south)."),
+              std::string::npos)
+        << notice;
+    EXPECT_FALSE(enabled(ID_LAYOUT_CONTINUE));
 }
 
 TEST_F(ProposalPaneTest, ASolvedFloorAssignmentRunDisablesContinue)

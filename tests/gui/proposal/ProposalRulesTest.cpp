@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,82 @@ TEST(SearchProgressTest, EndOfRunSaysStoppedOrOptimal)
     EXPECT_EQ(runEndText(4, true, false), "Optimization stopped. 4 solutions are found.");
     EXPECT_EQ(runEndText(1, true, true), "Optimization finished: the best layout is optimal. 1 solution is found.");
     EXPECT_EQ(runEndText(0, false, false), "Optimization finished. 0 solutions are found.");
+}
+
+TEST(SearchProgressTest, AfterStopTheNoticeAndThePageGiveTheGap)
+{
+    struct Case {
+        const char* name;
+        SearchProgress progress;
+        bool stopped;
+        const char* notice;
+        const char* kept;
+    };
+    SearchProgress none;
+    SearchProgress known;
+    known.layouts = 5;
+    known.hasObjective = true;
+    known.gap = 0.159;
+    SearchProgress tiny = known;
+    tiny.gap = 0.0001;
+    SearchProgress wide = known;
+    wide.gap = 2.5;
+    SearchProgress unknown = known;
+    unknown.gap = -1.0;
+    SearchProgress optimal = known;
+    optimal.gap = 0.0;
+    optimal.optimal = true;
+    const Case cases[] = {
+        {"stopped within the gap", known, true,
+         "Optimization stopped. 5 solutions are found. The kept layout is within 15.9 % of the best possible.",
+         "Kept layout: within 15.9 % of the best possible"},
+        {"a tiny gap is never shown as none", tiny, true,
+         "Optimization stopped. 5 solutions are found. The kept layout is within 0.1 % of the best possible.",
+         "Kept layout: within 0.1 % of the best possible"},
+        {"a gap above 100 %", wide, true,
+         "Optimization stopped. 5 solutions are found. The kept layout may be more than 100 % away from the "
+         "best possible.",
+         "Kept layout: more than 100 % away from the best possible"},
+        {"no bound yet", unknown, true,
+         "Optimization stopped. 5 solutions are found. How far the kept layout is from the best possible is "
+         "not known yet.",
+         "Kept layout: distance from the best possible not known yet"},
+        {"stopped before any layout", none, true,
+         "Optimization stopped. 0 solutions are found. No layout was found yet.", ""},
+        {"optimal needs no gap", optimal, true,
+         "Optimization finished: the best layout is optimal. 5 solutions are found.",
+         "Kept layout: optimal, no better layout exists"},
+        {"a run that ended by itself", known, false, "Optimization finished. 5 solutions are found.",
+         "Kept layout: within 15.9 % of the best possible"},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(runEndNotice(row.progress, row.stopped), row.notice) << row.name;
+        EXPECT_EQ(keptLayoutText(row.progress), row.kept) << row.name;
+    }
+}
+
+TEST(SearchProgressTest, TheWidestLinesCoverEveryLineShown)
+{
+    const auto widest = widestSearchProgressLines();
+    auto longest = [](const std::vector<std::string>& lines) {
+        std::size_t most = 0;
+        for (const std::string& line : lines)
+            most = std::max(most, line.size());
+        return most;
+    };
+    SearchProgress shown;
+    shown.layouts = 123;
+    shown.hasObjective = true;
+    shown.bestObjective = -4321.5;
+    for (double gap : {0.0, 0.159, 0.9999, 3.0})
+        for (bool stopping : {false, true})
+            for (bool diagnosing : {false, true}) {
+                shown.gap = gap;
+                shown.diagnosing = diagnosing;
+                const auto lines = searchProgressLines(shown, stopping);
+                for (std::size_t i = 0; i < lines.size(); ++i)
+                    EXPECT_LE(lines[i].size(), longest(widest[i])) << lines[i];
+            }
 }
 
 TEST(ExportFeedbackTest, OneWarningForAProposalWithoutLayout)

@@ -61,8 +61,10 @@ std::string joined(const std::vector<std::string>& lines)
     return text;
 }
 
-// Checks the window and, with KOVRA_SCREENSHOTS set, takes the screen.
-void checkAndShoot(wxTopLevelWindow* window, const std::string& what)
+// Checks the window and, with KOVRA_SCREENSHOTS set, takes the screen. With
+// everyColumnInView every column of its tables must also lie within its
+// table's width, not only show its title whole.
+void checkAndShoot(wxTopLevelWindow* window, const std::string& what, bool everyColumnInView = false)
 {
     window->Layout();
     window->UpdateWindowUI(wxUPDATE_UI_RECURSE);
@@ -75,6 +77,10 @@ void checkAndShoot(wxTopLevelWindow* window, const std::string& what)
     auto problems = fitProblems(controlBoxes(window));
     const auto titles = cutColumnTitles(window);
     problems.insert(problems.end(), titles.begin(), titles.end());
+    if (everyColumnInView) {
+        const auto hidden = columnsOutOfView(window);
+        problems.insert(problems.end(), hidden.begin(), hidden.end());
+    }
     EXPECT_TRUE(problems.empty()) << what << " at " << screenSizeName() << ":" << joined(problems);
     takeScreenshot("screen-" + screenSizeName() + "-" + what);
 }
@@ -188,7 +194,7 @@ TEST_F(ScreenFit, ProposalPageAndProgressDialog)
     pumpEvents(50);
     auto* page = dynamic_cast<ProposalPane*>(getAppState().proposalPages[proposal]);
     ASSERT_NE(page, nullptr);
-    checkAndShoot(frame.get(), "proposal-page");
+    checkAndShoot(frame.get(), "proposal-page", true);
 
     bool progressChecked = false;
     std::string notice;
@@ -210,7 +216,7 @@ TEST_F(ScreenFit, ProposalPageAndProgressDialog)
         KeepMessage(&notice));
     EXPECT_TRUE(progressChecked);
     ASSERT_GT(page->solutionsTable->GetItemCount(), 0);
-    checkAndShoot(frame.get(), "proposal-page-after-run");
+    checkAndShoot(frame.get(), "proposal-page-after-run", true);
 }
 
 TEST_F(ScreenFit, SitePage)
@@ -327,6 +333,59 @@ TEST(SideColumnWidth, WhatTheTablesNeedUpToNearlyHalfThePage)
     // A page whose drawing fills any part gives its tables more.
     EXPECT_EQ(sideColumnWidth(1069, 720, 66), 705);
     EXPECT_EQ(sideColumnWidth(1069, 600, 66), 600);
+}
+
+// Columns too wide for their table give up what they have beyond their
+// titles, all in the same share, until every one is in view.
+TEST(TableColumns, FittedIntoTheTablesWidth)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> asked, least;
+        int available;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"room enough: as asked", {80, 120, 60}, {50, 100, 40}, 300, {80, 120, 60}},
+        {"exactly enough", {80, 120, 60}, {50, 100, 40}, 260, {80, 120, 60}},
+        {"the same share of each column's spare", {80, 120, 60}, {50, 100, 40}, 225, {65, 110, 50}},
+        {"rounding's pixels to the first", {80, 120, 60}, {50, 100, 40}, 226, {66, 110, 50}},
+        {"too narrow for the titles: the least widths", {80, 120, 60}, {50, 100, 40}, 150, {50, 100, 40}},
+        {"a least above the asked width counts as asked", {80, 30}, {50, 40}, 90, {60, 30}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> widths = fittedColumnWidths(c.asked, c.least, c.available);
+        EXPECT_EQ(widths, c.widths) << c.name;
+        int total = 0;
+        for (int width : widths)
+            total += width;
+        int leastTotal = 0;
+        for (std::size_t i = 0; i < c.least.size(); ++i)
+            leastTotal += std::min(c.least[i], c.asked[i]);
+        if (leastTotal <= c.available) {
+            EXPECT_LE(total, c.available) << c.name;
+        }
+    }
+    EXPECT_EQ(leastColumnWidth(120, 60), 60 + COLUMN_TITLE_LEAST_MARGIN);
+    EXPECT_EQ(leastColumnWidth(50, 60), 50);
+    EXPECT_EQ(leastColumnWidth(50, 0), 50);
+}
+
+// A side column whose tables' titles need more than 45 % of the page takes
+// what they need, up to 55 %.
+TEST(SideColumnWidth, MoreWhereTheTitlesNeedIt)
+{
+    struct Case {
+        int page, tables, least, width;
+    };
+    const Case cases[] = {
+        {1069, 720, 400, 481}, // the titles fit the usual share
+        {1069, 720, 540, 540}, // they need more
+        {1069, 720, 700, 587}, // never more than 55 %
+        {1709, 720, 540, 720}, // a wide page gives the tables all they ask
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sideColumnWidth(c.page, c.tables, c.least), c.width) << c.page << " " << c.least;
 }
 
 // The rule itself, on rectangles.
