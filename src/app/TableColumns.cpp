@@ -56,7 +56,7 @@ std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::ve
     return widths;
 }
 
-int sideColumnWidth(int pageWidth, int tablesWidth, int leastTablesWidth)
+int sideColumnWidthForTitles(int pageWidth, int tablesWidth, int leastTablesWidth)
 {
     const int usual = sideColumnWidth(pageWidth, tablesWidth);
     return std::max(usual, std::max(0, std::min(leastTablesWidth, pageWidth * 55 / 100)));

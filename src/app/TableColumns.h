@@ -37,7 +37,7 @@ std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::ve
 // sideColumnWidth, and beyond it up to 55 % of the page where the tables'
 // least widths (leastTablesWidth) need more: every column of the side
 // column's tables is then found whole, title and all.
-int sideColumnWidth(int pageWidth, int tablesWidth, int leastTablesWidth);
+int sideColumnWidthForTitles(int pageWidth, int tablesWidth, int leastTablesWidth);
 
 // columnWidthForTitle for a column of the table, the title measured in the
 // header's (bold) font; the width to create the column with.

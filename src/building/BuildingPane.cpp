@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,11 +85,16 @@ void BuildingPane::createControls()
     floorTable = new wxDataViewListCtrl(side, ID_FLOOR_TABLE, wxDefaultPosition, wxDefaultSize, wxDV_ROW_LINES);
     const int columnFlags = wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE;
     const wxString squareMetres = wxString::FromUTF8("(m\xC2\xB2)");
-    // Each column at least as wide as its title.
+    // Each column at least as wide as its title; where the table is
+    // narrower than its columns ask, they share out its width down to their
+    // titles' widths, so that every column stays in view.
     int tableWidth = 0;
+    std::vector<int> askedWidths, leastWidths;
     const auto addColumn = [&](const wxString& title, int asked) {
         const int width = titledColumnWidth(floorTable, title, asked);
         floorTable->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, width, wxALIGN_LEFT, columnFlags);
+        askedWidths.push_back(width);
+        leastWidths.push_back(leastTitledColumnWidth(floorTable, title, width));
         tableWidth += width;
     };
     addColumn("Level", 50);
@@ -97,6 +103,10 @@ void BuildingPane::createControls()
     addColumn("Gross area " + squareMetres, 80);
     addColumn("Net area " + squareMetres, 80);
     addColumn("Elevation (m)", 80);
+    floorTable->Bind(wxEVT_SIZE, [this, askedWidths, leastWidths](wxSizeEvent& event) {
+        fitTableColumns(floorTable, askedWidths, leastWidths);
+        event.Skip();
+    });
 
     // The floor part: the outline's fields left, the L's right, and the
     // floor commands in one row below, so that the column fits a 1280 x 800

@@ -188,7 +188,7 @@ void ProposalPane::buildWindow()
     const int besides = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
     Bind(wxEVT_SIZE, [right, tablesWidth, besides](wxSizeEvent& event) {
         right->SetMinSize(wxSize(
-            sideColumnWidth(event.GetSize().x, tablesWidth.asked + besides, tablesWidth.least + besides), -1));
+            sideColumnWidthForTitles(event.GetSize().x, tablesWidth.asked + besides, tablesWidth.least + besides), -1));
         event.Skip();
     });
 

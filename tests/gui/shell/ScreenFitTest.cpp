@@ -146,7 +146,7 @@ TEST_F(ScreenFit, BuildingPage)
     building->name = "House";
     getAppState().project->addBuilding(building);
     frame->openBuildingPage(building);
-    checkAndShoot(frame.get(), "building-page");
+    checkAndShoot(frame.get(), "building-page", true);
     // The column scrolls in a lower window only: on this screen every field
     // and button of the page shows without scrolling, "Apply changes" too.
     std::vector<std::string> hidden;
@@ -385,7 +385,7 @@ TEST(SideColumnWidth, MoreWhereTheTitlesNeedIt)
         {1709, 720, 540, 720}, // a wide page gives the tables all they ask
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sideColumnWidth(c.page, c.tables, c.least), c.width) << c.page << " " << c.least;
+        EXPECT_EQ(sideColumnWidthForTitles(c.page, c.tables, c.least), c.width) << c.page << " " << c.least;
 }
 
 // The rule itself, on rectangles.
