@@ -79,6 +79,9 @@ public:
     wxDataViewListCtrl* roomsTable = nullptr;
     wxDataViewListCtrl* solutionsTable = nullptr;
     wxStaticText* noBuildingNote = nullptr; // instead of the plan when the proposal has no building
+    // Above the plan while the layout is out of step with the building's
+    // floors or the requirement set: what changed and the way on.
+    wxStaticText* outOfStepNote = nullptr;
     std::shared_ptr<bg::Building> building;
     std::shared_ptr<bg::Proposal> proposal;
     std::shared_ptr<bg::Floor> currentFloor; // the floor chosen in the levels table
@@ -117,10 +120,18 @@ public:
 
 private:
     void buildWindow();
+    // Tables, views and the out-of-step notice after the building or the set
+    // may have changed elsewhere.
+    void catchUp();
+    void showOutOfStep();
+    // Whether the rooms match the set and the layouts the building's floors.
+    bool inStep();
     void start();
-    // A run starts only from rooms that match the requirement set: when they
-    // do not (a requirement removed, added or renamed since they were made),
-    // asks, then rebuilds them as "Reset" does. False when the user declines.
+    // A run starts only from rooms that match the requirement set and
+    // layouts that match the building's floors: when they do not (a
+    // requirement removed, added or renamed, a floor's outline changed, a
+    // floor added or removed since they were made), asks, then rebuilds them
+    // as "Reset" does. False when the user declines.
     bool bringRoomsInLine();
     void reset();
     // A new Layouter with its model for the requirement set as it stands;

@@ -9,6 +9,7 @@
 #include "proposal/FloorPlanCtrl.h"
 #include "shell/MainFrame.h"
 #include "proposal/ProgressDialog.h"
+#include "proposal/ProposalInStep.h"
 #include "proposal/ProposalPane.h"
 #include "proposal/ProposalRules.h"
 #include "app/RibbonTable.h"
@@ -516,17 +517,17 @@ TEST_F(ProposalPaneTest, ARunStartsOnlyFromRoomsThatMatchTheSet)
     };
     const Case cases[] = {
         {"BathRemoved", false, [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, ID_LAYOUT_START,
-         wxID_YES, {"Living"}},
+         wxID_YES, {"Living", "Bed"}},
         {"StudyAdded", false,
          [](bg::RequirementSet& set) { set.requirements.push_back(makeRequirement(3, "Study", 10)); },
          ID_LAYOUT_START, wxID_YES, {"Living", "Bath", "Bed"}},
         {"BathRemovedDeclined", false, [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); },
-         ID_LAYOUT_START, wxID_NO, {"Living"}},
+         ID_LAYOUT_START, wxID_NO, {"Living", "Bed"}},
         // Eight rooms, so that the first run has not ended by itself and
         // "Continue" is offered.
         {"RoomRemovedAfterARunThenContinue", true,
          [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, ID_LAYOUT_CONTINUE, wxID_YES,
-         {"Room 0"}},
+         {"Room 0", "Room 2", "Room 3", "Room 4", "Room 5", "Room 6", "Room 7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -608,4 +609,103 @@ TEST_F(ProposalPaneTest, AnAreaTheRoomDialogTakesPassesTheCheckBeforeARun)
         wxTEST_DIALOG(accepted = again.confirm(), wxExpectModal<wxMessageDialog>(wxOK));
         EXPECT_FALSE(accepted);
     }
+}
+
+namespace {
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Living, Bath and Bed laid out side by side on the ground floor.
+void layOutLivingBathBed(const std::shared_ptr<bg::Proposal>& proposal)
+{
+    placeRoom(proposal, proposal->rooms[0], {0.5, 0.5}, {6, 5}, 0);
+    placeRoom(proposal, proposal->rooms[1], {6.5, 0.5}, {3, 3}, 0);
+    placeRoom(proposal, proposal->rooms[2], {9.5, 0.5}, {4, 4}, 0);
+}
+
+} // namespace
+
+TEST_F(ProposalPaneTest, ALayoutForOtherOutlinesSaysSoAndAsksBeforeARunOrAnExport)
+{
+    auto building = makeRectBuilding(14, 10, 2);
+    ProposalPane* page = open(building, livingBathBed());
+    ASSERT_NE(page, nullptr);
+    layOutLivingBathBed(page->proposal);
+    page->refresh();
+    EXPECT_FALSE(page->outOfStepNote->IsShown());
+
+    // The ground floor becomes smaller on its page; back on the proposal the
+    // page says so, above the plan and in the levels table.
+    building->floors.front()->contour = rectContour(12, 10);
+    frame->openBuildingPage(building);
+    pumpEvents(50);
+    frame->activatePage(page);
+    pumpEvents(300);
+    ASSERT_TRUE(page->outOfStepNote->IsShown());
+    const std::string notice = page->outOfStepNote->GetLabel().utf8_string();
+    EXPECT_NE(notice.find("The building's floors have changed"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Floor 0 has another outline."), std::string::npos) << notice;
+    // 11.28 x 9.28 m inside the outer walls now.
+    EXPECT_EQ(column(page->levelsTable, 2), (std::vector<std::string>{"123.2384", "104.6784"}));
+    takeScreenshot("proposal-floor-changed");
+
+    // The export asks first and names why; No writes nothing.
+    std::string question;
+    wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL), KeepMessage(&question, wxID_NO, "proposal-floor-changed-export"));
+    EXPECT_NE(question.find("Floor 0 has another outline."), std::string::npos) << question;
+    EXPECT_NE(question.find("Export this layout anyway?"), std::string::npos) << question;
+
+    // "Start" asks to bring the rooms in line; No changes nothing.
+    wxTEST_DIALOG(click(ID_LAYOUT_START), KeepMessage(&question, wxID_NO));
+    EXPECT_EQ(question.rfind("The building's floors have changed since the layout of this proposal was made", 0), 0u)
+        << question;
+    EXPECT_EQ(page->layouter, nullptr);
+    EXPECT_FALSE(floorChanges(*page->proposal).empty());
+
+    // Yes lays the rooms out for the floors as they are.
+    std::string runNotice;
+    runChanged(page, ID_LAYOUT_START, wxID_YES, runNotice);
+    EXPECT_EQ(runNotice.rfind("Optimization ", 0), 0u) << runNotice;
+    EXPECT_TRUE(floorChanges(*page->proposal).empty());
+    EXPECT_FALSE(page->outOfStepNote->IsShown());
+    EXPECT_EQ(column(page->levelsTable, 2), (std::vector<std::string>{"123.2384", "104.6784"}));
+}
+
+TEST_F(ProposalPaneTest, ARoomRemovedFromTheSetLeavesThePlanTheTablesAndTheExportAlike)
+{
+    ScratchFolder folder;
+    auto set = livingBathBed();
+    ProposalPane* page = open(makeRectBuilding(14, 10), set);
+    ASSERT_NE(page, nullptr);
+    layOutLivingBathBed(page->proposal);
+    page->refresh();
+
+    frame->openRequirementSetPage(set);
+    pumpEvents(50);
+    removeRequirementByIndex(*set, 1);
+    frame->activatePage(page);
+    pumpEvents(300);
+    EXPECT_EQ(column(page->roomsTable, 1), (std::vector<std::string>{"Living", "Bed"}));
+    EXPECT_EQ(column(page->roomsTable, 0), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(column(page->levelsTable, 1), std::vector<std::string>{"2"});
+    EXPECT_EQ(page->topology->graph.nodes.size(), 2u);
+    ASSERT_TRUE(page->outOfStepNote->IsShown());
+    EXPECT_NE(page->outOfStepNote->GetLabel().utf8_string().find("Room \"Bath\" is no longer in the requirement set."),
+              std::string::npos);
+
+    // The export asks as "Start" does; Yes writes the rooms the set has.
+    const auto path = folder.path() / "two-rooms.ifc";
+    OfferedFile offered;
+    std::string question, done;
+    wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL), KeepMessage(&question, wxID_YES), ExpectFile(path.string(), &offered),
+                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+    EXPECT_NE(question.find("\"Bath\""), std::string::npos) << question;
+    const std::string ifc = readText(path);
+    EXPECT_NE(ifc.find("'Living'"), std::string::npos);
+    EXPECT_NE(ifc.find("'Bed'"), std::string::npos);
+    EXPECT_EQ(ifc.find("Bath"), std::string::npos);
 }

@@ -130,14 +130,15 @@ TEST(RoomsOfTheSetTest, ChangedSetsNoLongerMatchAndTheirStaleRoomsAreNotShown)
     };
     const Case cases[] = {
         {"Unchanged", [](bg::RequirementSet&) {}, true, {"Living", "Bath", "Bed"}},
-        // Bed is renumbered to 1: the room "Bath" holds index 1, the room
-        // "Bed" still 2; neither stands for Bed now.
-        {"BathRemoved", [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, false, {"Living"}},
+        // Bed is renumbered to 1 and the room "Bath" holds index 1: the
+        // room made for Bed still stands for it, the room "Bath" for nothing.
+        {"BathRemoved", [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, false, {"Living", "Bed"}},
         {"StudyAdded",
          [](bg::RequirementSet& set) { set.requirements.push_back(makeRequirement(3, "Study", 10)); },
          false,
          {"Living", "Bath", "Bed"}},
-        {"BedRenamed", [](bg::RequirementSet& set) { set.requirements[2]->name = "Guest"; }, false, {"Living", "Bath"}},
+        {"BedRenamed", [](bg::RequirementSet& set) { set.requirements[2]->name = "Guest"; }, false,
+         {"Living", "Bath", "Guest"}},
         {"BedReplaced",
          [](bg::RequirementSet& set) { set.requirements[2] = makeRequirement(2, "Bed", 14); },
          false,
