@@ -110,7 +110,8 @@ std::vector<std::string> setChanges(const bg::Proposal& proposal)
     for (const std::shared_ptr<bg::Requirement>& requirement : set.requirements)
         if (std::none_of(proposal.rooms.begin(), proposal.rooms.end(),
                          [&](const auto& room) { return room && room->requirement == requirement; }))
-            changes.push_back("Room " + quoted(requirement->name) + " is new in the requirement set and has no place yet.");
+            changes.push_back("Room " + quoted(requirement->name) +
+                              " is new in the requirement set and has no place yet.");
     if (changes.empty())
         changes.push_back("The rooms of the requirement set are in another order.");
     return changes;
@@ -121,7 +122,8 @@ bool layoutOutlineCurrent(const bg::Layout& layout)
     if (!layout.floor)
         return false;
     try {
-        return sameOutline(layout.contour, insetPolygon(layout.floor->contour, getBuildingParameters().outerWallStrength));
+        return sameOutline(layout.contour,
+                           insetPolygon(layout.floor->contour, getBuildingParameters().outerWallStrength));
     } catch (const std::exception&) {
         // An outline the inset cannot take was not the one laid out.
         return false;

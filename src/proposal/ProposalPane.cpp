@@ -712,11 +712,16 @@ void ProposalPane::exportChosen(const wxString& path, int filterIndex)
             wxBusyInfo busy("Exporting as IFC...");
             warnings = exportWarnings(laidOut, exportTo(std::string(path.mb_str(wxConvLibc)), schema));
         }
+        // A written file is a success, told as one, with what it leaves out
+        // listed whole; the log keeps the same lines without a box of its own.
+        const std::string done = exportedText(wxFileName(path).GetFullName().utf8_string(), schema);
+        wxLogInfo("%s", wxString::FromUTF8(done));
         for (const std::string& warning : warnings)
-            wxLogWarning("%s", wxString::FromUTF8(warning));
-        // The window's log shows what was logged since it last showed, once
-        // the command is done: the warnings and this line in one notice.
-        wxLogMessage("%s", wxString::FromUTF8(exportedText(wxFileName(path).GetFullName().utf8_string(), schema)));
+            wxLogInfo("%s", wxString::FromUTF8(warning));
+        wxMessageDialog box(this, wxString::FromUTF8(done), "Export proposal", wxOK | wxICON_INFORMATION);
+        if (!warnings.empty())
+            box.SetExtendedMessage(wxString::FromUTF8(exportReportText(warnings)));
+        box.ShowModal();
     } catch (const std::exception& error) {
         // Logged as the export command's failure, whichever step raised it.
         wxLogger(wxLOG_Error, __FILE__, __LINE__, "ProposalPane::onClickExportProposal", wxLOG_COMPONENT)

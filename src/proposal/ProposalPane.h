@@ -66,8 +66,8 @@ public:
     // Throws what the exporter throws, and for a proposal without a building.
     std::vector<std::string> exportTo(const std::string& path, int schema);
     // The export command after the file dialog: the schema of the chosen
-    // filter (nothing for GML), the busy message while writing, the
-    // warnings and any failure to the log.
+    // filter (nothing for GML), the busy message while writing, then an
+    // information box that lists the warnings whole; any failure to the log.
     void exportChosen(const wxString& path, int filterIndex);
 
     int viewMode = 0; // 0 all levels, 1 the current level only

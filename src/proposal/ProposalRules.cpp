@@ -346,6 +346,14 @@ std::string exportedText(const std::string& fileName, int schema)
     return "Exported \"" + fileName + "\" as " + (schema == bgexport::schemaIfc2x3 ? "IFC2X3" : "IFC4") + ".";
 }
 
+std::string exportReportText(const std::vector<std::string>& warnings)
+{
+    std::string text = warnings.size() == 1 ? "Note on the file:" : "Notes on the file:";
+    for (const std::string& warning : warnings)
+        text += "\n\u2022 " + warning;
+    return text;
+}
+
 int exportSchemaForFilter(int filterIndex)
 {
     switch (filterIndex) {

@@ -138,3 +138,6 @@ bool hasLayout(const bg::Proposal& proposal);
 std::vector<std::string> exportWarnings(bool laidOut, const std::vector<std::string>& warnings);
 // The log line and notice of a written export: the file's name and schema.
 std::string exportedText(const std::string& fileName, int schema);
+// The list under that notice: every warning whole, one to a line after a
+// bullet, under a line that says what they are.
+std::string exportReportText(const std::vector<std::string>& warnings);

@@ -39,6 +39,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -410,22 +411,15 @@ TEST_F(ProposalPaneTest, ExportOfAProposalNeverLaidOutWarnsOnce)
 {
     ScratchFolder folder;
     ProposalPane* page = open(makeRectBuilding(10, 8), houseSet());
-    page->exportChosen(wxString::FromUTF8((folder.path() / "empty.ifc").string()), 0);
+    ShownMessage shown;
+    wxTEST_DIALOG(page->exportChosen(wxString::FromUTF8((folder.path() / "empty.ifc").string()), 0),
+                  KeepBox(&shown));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "empty.ifc"));
-    std::vector<std::string> warnings;
-    std::vector<std::string> messages;
-    for (const auto& record : log.records) {
-        if (record.level == wxLOG_Warning)
-            warnings.push_back(record.text);
-        if (record.level == wxLOG_Message)
-            messages.push_back(record.text);
-    }
-    std::string all;
-    for (const std::string& warning : warnings)
-        all += warning + "\n";
-    ASSERT_EQ(warnings.size(), 1u) << "eight rooms, one warning:\n" << all;
-    EXPECT_EQ(warnings[0].rfind("This proposal has no layout yet: ", 0), 0u) << warnings[0];
-    EXPECT_EQ(messages, std::vector<std::string>{"Exported \"empty.ifc\" as IFC4."});
+    EXPECT_EQ(shown.text, "Exported \"empty.ifc\" as IFC4.");
+    // Eight rooms, one warning.
+    EXPECT_EQ(shown.extended.rfind("Note on the file:\n\u2022 This proposal has no layout yet: ", 0), 0u)
+        << shown.extended;
+    EXPECT_EQ(std::count(shown.extended.begin(), shown.extended.end(), '\n'), 1) << shown.extended;
 }
 
 TEST_F(ProposalPaneTest, ExportWritesTheChosenSchemaAndSaysWhyItCannot)
@@ -440,8 +434,17 @@ TEST_F(ProposalPaneTest, ExportWritesTheChosenSchemaAndSaysWhyItCannot)
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     };
     // The save dialog's filters: IFC4, IFC2X3, and GML, which writes nothing.
-    page->exportChosen(wxString::FromUTF8((folder.path() / "four.ifc").string()), 0);
-    page->exportChosen(wxString::FromUTF8((folder.path() / "old.ifc").string()), 1);
+    // Each written file is named with its schema; the laid-out room gives
+    // no warning of a missing layout.
+    std::vector<std::string> messages;
+    for (int filter = 0; filter < 2; ++filter) {
+        ShownMessage shown;
+        const char* name = filter == 0 ? "four.ifc" : "old.ifc";
+        wxTEST_DIALOG(page->exportChosen(wxString::FromUTF8((folder.path() / name).string()), filter),
+                      KeepBox(&shown));
+        messages.push_back(shown.text);
+        EXPECT_EQ(shown.extended.find("no layout"), std::string::npos) << shown.extended;
+    }
     page->exportChosen(wxString::FromUTF8((folder.path() / "plan.gml").string()), 2);
     const std::string four = read(folder.path() / "four.ifc");
     EXPECT_EQ(four.rfind("ISO-10303-21;", 0), 0u);
@@ -450,14 +453,6 @@ TEST_F(ProposalPaneTest, ExportWritesTheChosenSchemaAndSaysWhyItCannot)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "plan.gml"));
     for (const auto& record : log.records)
         EXPECT_NE(record.level, wxLOG_Error) << record.text;
-    // Each written file is named with its schema; the laid-out room gives
-    // no warning of a missing layout.
-    std::vector<std::string> messages;
-    for (const auto& record : log.records) {
-        if (record.level == wxLOG_Message)
-            messages.push_back(record.text);
-        EXPECT_EQ(record.text.find("no layout"), std::string::npos) << record.text;
-    }
     EXPECT_EQ(messages, (std::vector<std::string>{"Exported \"four.ifc\" as IFC4.", "Exported \"old.ifc\" as IFC2X3."}));
 
     // A file that cannot be written is logged as an error of the command.
@@ -702,10 +697,45 @@ TEST_F(ProposalPaneTest, ARoomRemovedFromTheSetLeavesThePlanTheTablesAndTheExpor
     OfferedFile offered;
     std::string question, done;
     wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL), KeepMessage(&question, wxID_YES), ExpectFile(path.string(), &offered),
-                  wxExpectModal<wxMessageDialog>(wxID_OK).Optional());
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
     EXPECT_NE(question.find("\"Bath\""), std::string::npos) << question;
     const std::string ifc = readText(path);
     EXPECT_NE(ifc.find("'Living'"), std::string::npos);
     EXPECT_NE(ifc.find("'Bed'"), std::string::npos);
     EXPECT_EQ(ifc.find("Bath"), std::string::npos);
+}
+
+TEST_F(ProposalPaneTest, AnExportIsASuccessWhoseNotesNameTheRoomsWhole)
+{
+    // Living and Bed are laid out, Bath and Store (upstairs) are not: two
+    // notes, each naming its room and floor.
+    ScratchFolder folder;
+    auto set = makeRequirementSet({makeRequirement(0, "Living", 30), makeRequirement(1, "Bath", 8),
+                                   makeRequirement(2, "Bed", 14), makeRequirement(3, "Store", 6, 1)});
+    ProposalPane* page = open(makeRectBuilding(14, 10, 2), set);
+    ASSERT_NE(page, nullptr);
+    placeRoom(page->proposal, page->proposal->rooms[0], {0.5, 0.5}, {6, 5}, 0);
+    placeRoom(page->proposal, page->proposal->rooms[2], {9.5, 0.5}, {4, 4}, 0);
+    page->refresh();
+    pumpEvents(100);
+
+    const auto path = folder.path() / "p4-ifc4.ifc";
+    OfferedFile offered;
+    ShownMessage shown;
+    wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL), ExpectFile(path.string(), &offered),
+                  KeepBox(&shown, "proposal-exported"));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(shown.caption, "Export proposal");
+    EXPECT_TRUE(shown.style & wxICON_INFORMATION) << shown.style;
+    EXPECT_FALSE(shown.style & wxICON_WARNING) << shown.style;
+    EXPECT_EQ(shown.text, "Exported \"p4-ifc4.ifc\" as IFC4.");
+    EXPECT_EQ(shown.extended,
+              "Notes on the file:\n"
+              "\u2022 Room \"Store\" on storey 1.OG (floor 1) gets no space in the file: it has no area inside its "
+              "walls (not laid out, or too small).\n"
+              "\u2022 Room \"Bath\" on storey EG (floor 0) gets no space in the file: it has no area inside its walls "
+              "(not laid out, or too small).");
+    // The log keeps the lines without showing a box of its own.
+    for (const auto& record : log.records)
+        EXPECT_GE(record.level, wxLOG_Info) << record.text;
 }

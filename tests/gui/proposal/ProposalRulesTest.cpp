@@ -445,6 +445,11 @@ TEST(ExportFeedbackTest, OneWarningForAProposalWithoutLayout)
     EXPECT_EQ(exportWarnings(false, {}).size(), 1u);
     EXPECT_EQ(exportedText("house.ifc", bgexport::schemaIfc4), "Exported \"house.ifc\" as IFC4.");
     EXPECT_EQ(exportedText("old.ifc", bgexport::schemaIfc2x3), "Exported \"old.ifc\" as IFC2X3.");
+    // Every warning is listed whole, however long or many.
+    const std::string longOne(400, 'x');
+    EXPECT_EQ(exportReportText({longOne}), "Note on the file:\n\u2022 " + longOne);
+    EXPECT_EQ(exportReportText(std::vector<std::string>(30, "w")).size(),
+              std::string("Notes on the file:").size() + 30 * std::string("\n\u2022 w").size());
 }
 
 TEST(ExportFeedbackTest, ALayoutIsAnyRoomWithARectangle)
