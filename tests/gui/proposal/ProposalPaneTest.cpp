@@ -691,6 +691,7 @@ TEST_F(ProposalPaneTest, ARoomRemovedFromTheSetLeavesThePlanTheTablesAndTheExpor
     ASSERT_TRUE(page->outOfStepNote->IsShown());
     EXPECT_NE(page->outOfStepNote->GetLabel().utf8_string().find("Room \"Bath\" is no longer in the requirement set."),
               std::string::npos);
+    takeScreenshot("proposal-set-changed");
 
     // The export asks as "Start" does; Yes writes the rooms the set has.
     const auto path = folder.path() / "two-rooms.ifc";
