@@ -293,7 +293,8 @@ void IfcStoryExporter::writeFirstLevelDoorBoundaries()
         if (door.spaceFaces.empty() && wall->isExterior) {
             // Without a room behind it the door bounds nothing, not even
             // towards the air.
-            warnings.push_back("An entrance door that no room touches gets no space boundary.");
+            warnings.push_back("An entrance door on storey " + storeyLabel(door.level) +
+                               " that no room touches gets no space boundary.");
             continue;
         }
         for (const auto& [spaceEntity, face] : door.spaceFaces) {
@@ -330,7 +331,8 @@ void IfcStoryExporter::writeFirstLevelWindowBoundaries()
         const SpaceRecord* space = window.spaceFace.first ? spaces.find(window.spaceFace.first) : nullptr;
         if (!space || window.spaceFace.second.size() < 2) {
             // A window no room sees has no room side to bound.
-            warnings.push_back("A window that no room touches gets no space boundary.");
+            warnings.push_back("A window on storey " + storeyLabel(window.level) +
+                               " that no room touches gets no space boundary.");
             continue;
         }
         const Vec2 a = window.spaceFace.second[0], b = window.spaceFace.second[1];

@@ -44,11 +44,6 @@ double distance(const Vec2& a, const Vec2& b)
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-std::string storeyLabel(int level)
-{
-    return level == 0 ? "EG" : std::to_string(level) + ".OG";
-}
-
 } // namespace
 
 // One door or window to write: its line on the host wall's axis starts at

@@ -10,6 +10,7 @@
 #include <clipper2/clipper.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <iomanip>
@@ -20,6 +21,27 @@ namespace bgexport {
 namespace {
 
 using Segment2 = std::vector<Vec2>;
+
+// Whether the point lies in the outline or within `reach` of it.
+bool holds(const std::vector<Vec2>& outline, const Vec2& point, double reach)
+{
+    Clipper2Lib::PathD path;
+    for (const Vec2& p : outline)
+        path.emplace_back(p.x, p.y);
+    if (Clipper2Lib::PointInPolygon(Clipper2Lib::PointD(point.x, point.y), path) !=
+        Clipper2Lib::PointInPolygonResult::IsOutside)
+        return true;
+    for (std::size_t k = 0; k < outline.size(); ++k) {
+        const Vec2& a = outline[k];
+        const Vec2& b = outline[(k + 1) % outline.size()];
+        const double dx = b.x - a.x, dy = b.y - a.y, squared = dx * dx + dy * dy;
+        const double t =
+            squared > 0.0 ? std::clamp(((point.x - a.x) * dx + (point.y - a.y) * dy) / squared, 0.0, 1.0) : 0.0;
+        if (std::hypot(point.x - a.x - t * dx, point.y - a.y - t * dy) <= reach)
+            return true;
+    }
+    return false;
+}
 
 std::vector<Vec2> negatedY(std::vector<Vec2> points)
 {
@@ -106,6 +128,10 @@ std::vector<std::vector<std::vector<Vec2>>> clip(const std::vector<std::vector<V
             if (pieceWidth(piece, area) < sliverWidth) {
                 ++slivers.count;
                 slivers.area += std::max(0.0, area);
+                Vec2 middle;
+                for (const Vec2& p : piece[0])
+                    middle = {middle.x + p.x / piece[0].size(), middle.y + p.y / piece[0].size()};
+                slivers.places.push_back({middle, slivers.lowest, slivers.highest, slivers.reach});
                 continue;
             }
             pieces.push_back(piece);
@@ -194,9 +220,33 @@ void IfcStoryExporter::reportSlivers()
 {
     if (slivers.count == 0)
         return;
+    // The rooms whose outline holds a piece, each named once; the storeys
+    // of pieces no room holds (at a wall's end, say).
+    std::vector<std::string> where;
+    auto add = [&where](const std::string& place) {
+        if (std::find(where.begin(), where.end(), place) == where.end())
+            where.push_back(place);
+    };
+    for (const Slivers::Place& place : slivers.places) {
+        bool held = false;
+        for (const auto& [spaceEntity, space] : spaces) {
+            if (space.level < place.lowest || space.level > place.highest ||
+                !holds(space.contour, place.point, place.reach))
+                continue;
+            held = true;
+            add("\"" + space.name + "\" on storey " + storeyLabel(space.level));
+        }
+        if (!held)
+            add("the walls on storey " + storeyLabel(place.highest));
+    }
     std::ostringstream text;
-    text << slivers.count << " space boundary piece(s) narrower than " << sliverWidth * 1000.0
-         << " mm are left out, " << std::setprecision(3) << slivers.area << " m2 in all.";
+    text << "Space boundaries of ";
+    for (std::size_t k = 0; k < where.size(); ++k)
+        text << (k == 0 ? "" : k + 1 == where.size() ? " and " : ", ") << where[k];
+    text << ": " << slivers.count << (slivers.count == 1 ? " piece" : " pieces") << " narrower than "
+         << sliverWidth * 1000.0 << " mm (" << std::setprecision(3) << slivers.area << " m\u00b2 in all) "
+         << (slivers.count == 1 ? "is" : "are")
+         << " left out: left-overs of rounding where outlines meet, with no surface to bound.";
     warnings.push_back(text.str());
 }
 
@@ -223,6 +273,10 @@ void IfcStoryExporter::writeSecondLevelSlabBoundaries()
     for (const auto& [slabEntity, slab] : slabs) {
         const double h = slab.floor->height, e = slab.floor->elevation, t = slab.thickness;
         const int n = slab.level;
+        // A slab bounds the rooms above it and those below.
+        slivers.lowest = n == INT_MIN ? n : n - 1;
+        slivers.highest = n;
+        slivers.reach = sliverWidth;
         auto edges = [&](double z, double v, const EntityPtr& outside, int flag) {
             if (!outside)
                 return;
@@ -337,12 +391,16 @@ void IfcStoryExporter::writeSecondLevelWallBoundaries()
             return true;
         ++slivers.count;
         slivers.area += length * height;
+        slivers.places.push_back({{(segment[0].x + segment[1].x) / 2, (segment[0].y + segment[1].y) / 2},
+                                  slivers.lowest, slivers.highest, slivers.reach});
         return true;
     };
     const Vec2 world(0, 0);
     std::vector<Vec2> common;
     for (auto& [wallEntity, wall] : walls) {
         const double t = wall.thickness, H = wall.floor->height, e = wall.floor->elevation;
+        slivers.lowest = slivers.highest = wall.level;
+        slivers.reach = t + sliverWidth;
         const Vec2 n = wall.normal;
         const auto face = faces(wall);
         const Vec2 outward(-n.x * t, -n.y * t);

@@ -28,11 +28,6 @@ std::string fixed(double value)
     return text;
 }
 
-std::string storeyLabel(int level)
-{
-    return level == 0 ? "EG" : std::to_string(level) + ".OG";
-}
-
 // The face of a door or window on one side of its wall.
 std::vector<Vec2> face(const Vec2& location, const Vec2& direction, const Vec2& normal, double offset, double width)
 {
@@ -57,7 +52,7 @@ void IfcStoryExporter::writeSpace(const std::shared_ptr<bg::RequirementSet>& req
     const std::shared_ptr<bg::Requirement> requirement = room->getRequirement();
     if (!getsSpace(*room)) {
         warnings.push_back("Room \"" + room->name + "\" on storey " + storeyLabel(room->level) +
-                           " gets no space: it has no inner outline.");
+                           " gets no space in the file: it has no area inside its walls (not laid out, or too small).");
         return;
     }
     const double h = currentFloor->height;
@@ -99,6 +94,7 @@ void IfcStoryExporter::writeSpace(const std::shared_ptr<bg::RequirementSet>& req
     SpaceRecord record(space, writer->storey, writer, contour);
     record.level = room->level;
     record.floor = currentFloor;
+    record.name = name;
     spaces.insert(space, std::move(record));
     storeySpaces[currentStorey].push_back(space);
     writer->writeRelDefinesByProperties({space}, quantities);

@@ -84,17 +84,17 @@ std::vector<Vec2> fromClipperPath(const ClipperLib::Path& path)
     return points;
 }
 
-std::string storeyLabel(int level)
-{
-    return level == 0 ? "EG" : std::to_string(level) + ".OG";
-}
-
 std::shared_ptr<step::Reference> referenceTo(const EntityPtr& entity)
 {
     return std::make_shared<step::Reference>(entity);
 }
 
 } // namespace
+
+std::string storeyLabel(int level)
+{
+    return (level == 0 ? std::string("EG") : std::to_string(level) + ".OG") + " (floor " + std::to_string(level) + ")";
+}
 
 IfcStoryExporter::IfcStoryExporter(ifc::Writer* writer, std::shared_ptr<bg::Building> building)
     : writer(writer), building(std::move(building)), settings(&ownSettings), ownSettings(*getExportSettings())
@@ -382,9 +382,10 @@ void IfcStoryExporter::writeExteriorWalls(const std::shared_ptr<bg::Floor>& floo
     writer->currentSurfaceStyle = outerWallStyle;
     const std::vector<Vec2> ring = insetPolygon(floor->contour, e);
     if (ring.size() < 3) {
-        warnings.push_back("Storey " + storeyLabel(floor->level) +
-                           " gets no exterior walls: its outline is too small for walls of " +
-                           std::to_string(thickness) + " m.");
+        std::ostringstream text;
+        text << "Storey " << storeyLabel(floor->level)
+             << " gets no exterior walls: its outline is too small for walls of " << thickness << " m.";
+        warnings.push_back(text.str());
         return;
     }
     // South and north walls run through the corners; east and west walls fit

@@ -32,12 +32,29 @@ namespace bgexport {
 
 // Space boundary pieces narrower than this (in metres) are left-overs of
 // rounding where outlines meet, not surfaces: the export leaves them out and
-// names their number and area in one warning.
+// names their number, their area and the rooms they border in one warning.
 constexpr double sliverWidth = 1e-3;
 struct Slivers {
     int count = 0;
     double area = 0.0;
+    // A point of each piece, with the levels whose rooms it may border (the
+    // levels of the element whose boundaries were being written) and how
+    // far from it a room bordering it may lie (across a wall: its thickness).
+    struct Place {
+        Vec2 point;
+        int lowest = 0;
+        int highest = 0;
+        double reach = 0.0;
+    };
+    std::vector<Place> places;
+    int lowest = 0;
+    int highest = 0;
+    double reach = 0.0;
 };
+
+// A storey as the warnings name it: its name in the file and the floor's
+// level, "EG (floor 0)", "1.OG (floor 1)".
+std::string storeyLabel(int level);
 
 class IfcStoryExporter {
 public:

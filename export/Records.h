@@ -94,6 +94,7 @@ struct SpaceRecord {
     EntityPtr placement;
     std::vector<Vec2> contour; // the room's inner contour, storey coordinates
     Vec2 origin;               // the space placement's location
+    std::string name;          // the room's, as the warnings name it
 };
 
 // Where a door or window sits, read back from its placement chain (element in

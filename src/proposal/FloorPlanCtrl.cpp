@@ -1,6 +1,7 @@
 #include "FloorPlanCtrl.h"
 
 #include "FloorPlanView.h"
+#include "ProposalInStep.h"
 
 #include "geometry/LayoutGeometry.h"
 #include "model/Building.h"
@@ -215,6 +216,7 @@ void FloorPlanCtrl::drawAll()
             if (room && room->level >= building->minLevel && room->level <= building->maxLevel &&
                 !room->contour.empty())
                 room->innerContour = insetPolygon(room->contour, halfWall);
+        shownRooms = roomsOfSet(*proposal);
     }
 
     if (oneLevel) {
@@ -274,7 +276,7 @@ void FloorPlanCtrl::drawLevel(int level, const Vec2& cellOffset)
 
     if (drawInnerWalls) {
         std::vector<Segment> segments;
-        for (const auto& room : proposal->rooms)
+        for (const auto& room : shownRooms)
             if (room && room->level == level && !room->contour.empty())
                 for (const Segment& segment : roomInteriorEdges(outline, room))
                     segments.push_back(segment);
@@ -301,7 +303,7 @@ void FloorPlanCtrl::drawRooms(int level, const std::vector<Vec2>& reference, con
     const double t = parameters.innerWallStrength;
     const double doorWidth = parameters.doorWidth;
 
-    for (const auto& room : proposal->rooms) {
+    for (const auto& room : shownRooms) {
         if (!room || room->level != level || room->contour.empty())
             continue;
         const auto& requirement = room->requirement;
@@ -322,7 +324,7 @@ void FloorPlanCtrl::drawRooms(int level, const std::vector<Vec2>& reference, con
             for (int other : requirement->adjacency) {
                 if (other == -1)
                     continue;
-                for (const auto& neighbour : proposal->rooms) {
+                for (const auto& neighbour : shownRooms) {
                     // A door leads only to a placed room of the same level.
                     if (!neighbour || neighbour->index != other || neighbour->level != level ||
                         neighbour->contour.empty())

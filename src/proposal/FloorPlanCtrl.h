@@ -22,6 +22,7 @@ namespace bg {
 class Building;
 class Floor;
 class Proposal;
+class Room;
 } // namespace bg
 
 // A proposal's floor plan: one level, or every level of the building in a
@@ -99,6 +100,9 @@ private:
     void onSize(wxSizeEvent& event);
 
     std::set<std::string> reported;
+    // The rooms of the proposal's set as the current paint draws them
+    // (roomsOfSet): the tables and the export show the same.
+    std::vector<std::shared_ptr<bg::Room>> shownRooms;
 };
 
 // The fill of a room type: the eight named types have their colours; any

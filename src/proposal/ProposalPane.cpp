@@ -10,6 +10,7 @@
 #include "FloorPlanCtrl.h"
 #include "LayoutOptimizer.h"
 #include "ProgressDialog.h"
+#include "ProposalInStep.h"
 #include "ProposalRules.h"
 
 #include "export/ExportSettings.h"
@@ -141,6 +142,10 @@ void ProposalPane::buildWindow()
     buttons->Add(topologyButton, 0, wxLEFT, 5);
     buttons->Add(drawInnerWall, 0, wxLEFT, 10);
     left->Add(buttons, 0, wxTOP, 5);
+    outOfStepNote = new wxStaticText(this, wxID_ANY, "");
+    outOfStepNote->SetForegroundColour(wxColour(160, 0, 0));
+    outOfStepNote->Hide();
+    left->Add(outOfStepNote, 0, wxEXPAND | wxALL, 5);
 
     if (!building) {
         noBuildingNote = new wxStaticText(this, wxID_ANY,
@@ -213,6 +218,36 @@ void ProposalPane::bindRibbonEvents(wxRibbonBar* ribbonBar)
     bindRibbon(ribbonBar, wxEVT_UPDATE_UI, ID_LAYOUT_RESET, &ProposalPane::onUpdateReset);
     bindRibbon(ribbonBar, wxEVT_UPDATE_UI, ID_LAYOUT_CONTINUE, &ProposalPane::onUpdateContinue);
     bindRibbon(ribbonBar, wxEVT_UPDATE_UI, ID_FILL_ALL, &ProposalPane::onUpdateFillAll);
+    // Called whenever the page becomes the current one: its building or set
+    // may have been edited on their pages meanwhile.
+    guarded("The page could not show the proposal", [this] { catchUp(); });
+}
+
+void ProposalPane::catchUp()
+{
+    floorPlan->Refresh(true);
+    buildTopology();
+    topology->update();
+    fillLevelsTable();
+    fillRoomsTable();
+    showOutOfStep();
+}
+
+void ProposalPane::showOutOfStep()
+{
+    std::vector<std::string> floors, set;
+    {
+        auto lock = proposal->lockRooms();
+        floors = floorChanges(*proposal);
+        set = setChanges(*proposal);
+    }
+    const std::string command = !started ? "Start" : canContinue ? "Continue" : "Reset";
+    const wxString text = wxString::FromUTF8(outOfStepNotice(floors, set, command));
+    if (text == outOfStepNote->GetLabel() && outOfStepNote->IsShown() == !text.empty())
+        return;
+    outOfStepNote->SetLabel(text);
+    outOfStepNote->Show(!text.empty());
+    Layout();
 }
 
 template <typename Work>
@@ -300,20 +335,23 @@ void ProposalPane::start()
     refresh();
 }
 
+bool ProposalPane::inStep()
+{
+    auto lock = proposal->lockRooms();
+    return roomsMatchSet(*proposal) && floorChanges(*proposal).empty();
+}
+
 bool ProposalPane::bringRoomsInLine()
 {
-    bool matching = false;
+    if (inStep())
+        return true;
+    std::vector<std::string> floors, set;
     {
         auto lock = proposal->lockRooms();
-        matching = roomsMatchSet(*proposal);
+        floors = floorChanges(*proposal);
+        set = setChanges(*proposal);
     }
-    if (matching)
-        return true;
-    wxString question = "The requirement set has changed since the rooms of this proposal were made, so a run "
-                        "would lay out rooms the set no longer has. Bring the rooms in line with the set, as "
-                        "Reset does, and start?";
-    if (!solutions.empty())
-        question += " The solutions found so far are discarded.";
+    const wxString question = wxString::FromUTF8(bringInLineQuestion(floors, set, !solutions.empty()));
     if (wxMessageBox(question, wxMessageBoxCaptionStr, wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION) != wxYES)
         return false;
     {
@@ -343,14 +381,10 @@ void ProposalPane::onClickContinue(wxRibbonButtonBarEvent&)
     guarded("The layout optimization could not continue", [this] {
         if (!layouter || !canContinue)
             return;
-        // Continuing the model of rooms the set no longer has would lay them
-        // out again: with rooms brought in line the run starts afresh.
-        bool matching = false;
-        {
-            auto lock = proposal->lockRooms();
-            matching = roomsMatchSet(*proposal);
-        }
-        if (!matching) {
+        // Continuing the model of rooms the set no longer has, or of outlines
+        // the building no longer has, would lay them out again: with rooms
+        // brought in line the run starts afresh.
+        if (!inStep()) {
             start();
             return;
         }
@@ -510,6 +544,7 @@ void ProposalPane::refresh()
     fillSolutionsTable();
     fillLevelsTable();
     fillRoomsTable();
+    showOutOfStep();
 }
 
 void ProposalPane::fillSolutionsTable()
@@ -557,7 +592,7 @@ void ProposalPane::buildTopology()
     TopologyGraph shown;
     if (proposal->requirementSet) {
         auto lock = proposal->lockRooms();
-        shown = topologyGraph(*proposal->requirementSet, proposal->rooms, viewMode,
+        shown = topologyGraph(*proposal->requirementSet, roomsOfSet(*proposal), viewMode,
                               currentFloor ? currentFloor->getLevel() : 0);
     }
     for (std::size_t p = 0; p < shown.nodes.size(); ++p) {
@@ -685,7 +720,13 @@ std::vector<std::string> ProposalPane::exportTo(const std::string& path, int sch
 {
     if (!building)
         throw std::runtime_error("The proposal has no building, so there is nothing to export.");
-    return bgexport::exportProposal(getAppState().project, proposal, path, schema, *bgexport::getExportSettings(),
+    // The file holds the rooms the plan and the tables show.
+    std::shared_ptr<bg::Proposal> shown;
+    {
+        auto lock = proposal->lockRooms();
+        shown = proposalOfSet(*proposal);
+    }
+    return bgexport::exportProposal(getAppState().project, shown, path, schema, *bgexport::getExportSettings(),
                                     std::string(wxGetUserName().mb_str()));
 }
 
@@ -699,17 +740,22 @@ void ProposalPane::exportChosen(const wxString& path, int filterIndex)
         bool laidOut = false;
         {
             auto lock = proposal->lockRooms();
-            laidOut = hasLayout(*proposal);
+            laidOut = hasLayout(*proposalOfSet(*proposal));
         }
         {
             wxBusyInfo busy("Exporting as IFC...");
             warnings = exportWarnings(laidOut, exportTo(std::string(path.mb_str(wxConvLibc)), schema));
         }
+        // A written file is a success, told as one, with what it leaves out
+        // listed whole; the log keeps the same lines without a box of its own.
+        const std::string done = exportedText(wxFileName(path).GetFullName().utf8_string(), schema);
+        wxLogInfo("%s", wxString::FromUTF8(done));
         for (const std::string& warning : warnings)
-            wxLogWarning("%s", wxString::FromUTF8(warning));
-        // The window's log shows what was logged since it last showed, once
-        // the command is done: the warnings and this line in one notice.
-        wxLogMessage("%s", wxString::FromUTF8(exportedText(wxFileName(path).GetFullName().utf8_string(), schema)));
+            wxLogInfo("%s", wxString::FromUTF8(warning));
+        wxMessageDialog box(this, wxString::FromUTF8(done), "Export proposal", wxOK | wxICON_INFORMATION);
+        if (!warnings.empty())
+            box.SetExtendedMessage(wxString::FromUTF8(exportReportText(warnings)));
+        box.ShowModal();
     } catch (const std::exception& error) {
         // Logged as the export command's failure, whichever step raised it.
         wxLogger(wxLOG_Error, __FILE__, __LINE__, "ProposalPane::onClickExportProposal", wxLOG_COMPONENT)
@@ -723,6 +769,17 @@ void ProposalPane::onClickExportProposal(wxRibbonButtonBarEvent&)
         if (!building) {
             notify("This proposal has no building: there is nothing to export.");
             return;
+        }
+        if (!inStep()) {
+            std::vector<std::string> floors, set;
+            {
+                auto lock = proposal->lockRooms();
+                floors = floorChanges(*proposal);
+                set = setChanges(*proposal);
+            }
+            if (wxMessageBox(wxString::FromUTF8(exportOutOfStepQuestion(floors, set)), "Export proposal",
+                             wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+                return;
         }
         FileDialog dialog(this, FileKind::Export, "Export proposal",
                           "IFC4 files (*.ifc)|*.ifc|IFC2X3 files (*.ifc)|*.ifc|GML files (*.gml)|*.gml",

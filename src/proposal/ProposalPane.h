@@ -66,8 +66,8 @@ public:
     // Throws what the exporter throws, and for a proposal without a building.
     std::vector<std::string> exportTo(const std::string& path, int schema);
     // The export command after the file dialog: the schema of the chosen
-    // filter (nothing for GML), the busy message while writing, the
-    // warnings and any failure to the log.
+    // filter (nothing for GML), the busy message while writing, then an
+    // information box that lists the warnings whole; any failure to the log.
     void exportChosen(const wxString& path, int filterIndex);
 
     int viewMode = 0; // 0 all levels, 1 the current level only
@@ -81,6 +81,9 @@ public:
     wxDataViewListCtrl* roomsTable = nullptr;
     wxDataViewListCtrl* solutionsTable = nullptr;
     wxStaticText* noBuildingNote = nullptr; // instead of the plan when the proposal has no building
+    // Above the plan while the layout is out of step with the building's
+    // floors or the requirement set: what changed and the way on.
+    wxStaticText* outOfStepNote = nullptr;
     std::shared_ptr<bg::Building> building;
     std::shared_ptr<bg::Proposal> proposal;
     std::shared_ptr<bg::Floor> currentFloor; // the floor chosen in the levels table
@@ -122,10 +125,18 @@ public:
 
 private:
     void buildWindow();
+    // Tables, views and the out-of-step notice after the building or the set
+    // may have changed elsewhere.
+    void catchUp();
+    void showOutOfStep();
+    // Whether the rooms match the set and the layouts the building's floors.
+    bool inStep();
     void start();
-    // A run starts only from rooms that match the requirement set: when they
-    // do not (a requirement removed, added or renamed since they were made),
-    // asks, then rebuilds them as "Reset" does. False when the user declines.
+    // A run starts only from rooms that match the requirement set and
+    // layouts that match the building's floors: when they do not (a
+    // requirement removed, added or renamed, a floor's outline changed, a
+    // floor added or removed since they were made), asks, then rebuilds them
+    // as "Reset" does. False when the user declines.
     bool bringRoomsInLine();
     void reset();
     // A new Layouter with its model for the requirement set as it stands;

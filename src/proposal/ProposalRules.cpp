@@ -1,5 +1,6 @@
 #include "ProposalRules.h"
 
+#include "ProposalInStep.h"
 #include "requirements/RoomForm.h"
 
 #include "export/IfcExporter.h"
@@ -293,13 +294,16 @@ std::vector<LevelRow> levelRows(bg::Proposal& proposal, double innerWall)
     const std::shared_ptr<bg::Building>& building = proposal.getBuilding();
     if (!building)
         return rows;
+    const std::vector<std::shared_ptr<bg::Room>> shown = roomsOfSet(proposal);
     for (const std::shared_ptr<bg::Layout>& layout : orderedLayouts(proposal, *building)) {
         {
             const int level = layout->getLevel();
-            const long rooms = std::count_if(proposal.rooms.begin(), proposal.rooms.end(),
+            const long rooms = std::count_if(shown.begin(), shown.end(),
                                              [level](const auto& room) { return room->level == level; });
-            const double buildable = contourArea(layout->getContour());
-            const double used = usedArea(proposal.rooms, level, innerWall);
+            // The area of an outline the floor no longer has is no buildable
+            // area: the page's notice tells of the layout made for it.
+            const double buildable = contourArea(currentBuildableOutline(*layout));
+            const double used = usedArea(shown, level, innerWall);
             rows.push_back({formatInt(level), formatInt(rooms), format("%.4f", buildable), format("%.4f", used),
                             format("%.4f", buildable - used)});
         }
@@ -329,11 +333,7 @@ bool roomsMatchSet(const bg::Proposal& proposal)
 std::vector<RoomRow> roomRows(const bg::Proposal& proposal)
 {
     std::vector<RoomRow> rows;
-    for (const std::shared_ptr<bg::Room>& room : proposal.rooms) {
-        if (proposal.requirementSet &&
-            std::none_of(proposal.requirementSet->requirements.begin(), proposal.requirementSet->requirements.end(),
-                         [&](const auto& requirement) { return roomOfRequirement(*room, *requirement); }))
-            continue;
+    for (const std::shared_ptr<bg::Room>& room : roomsOfSet(proposal)) {
         const std::shared_ptr<bg::Requirement> requirement = room->getRequirement();
         const double area = contourArea(room->innerContour);
         const double expected = requirement ? requirement->targetLength * requirement->targetWidth : 0.0;
@@ -429,6 +429,14 @@ std::vector<std::string> exportWarnings(bool laidOut, const std::vector<std::str
 std::string exportedText(const std::string& fileName, int schema)
 {
     return "Exported \"" + fileName + "\" as " + (schema == bgexport::schemaIfc2x3 ? "IFC2X3" : "IFC4") + ".";
+}
+
+std::string exportReportText(const std::vector<std::string>& warnings)
+{
+    std::string text = warnings.size() == 1 ? "Note on the file:" : "Notes on the file:";
+    for (const std::string& warning : warnings)
+        text += "\n\u2022 " + warning;
+    return text;
 }
 
 int exportSchemaForFilter(int filterIndex)

@@ -108,11 +108,14 @@ std::string currentSolutionText(long position);
 // The levels of the levels table, row by row: the building's levels from the
 // highest down, each once for every layout of the proposal on it.
 std::vector<int> levelsTableLevels(bg::Proposal& proposal);
-// Rows in the order of levelsTableLevels. The caller holds the room lock.
+// Rows in the order of levelsTableLevels, counting the rooms of the set
+// (roomsOfSet); the buildable area is that of the floor's outline as it is
+// now (currentBuildableOutline). The caller holds the room lock.
 std::vector<LevelRow> levelRows(bg::Proposal& proposal, double innerWall);
 // One row per room that stands for a requirement of the proposal's set (all
-// rooms when it has none), in room order: a room left from an earlier set
-// is not shown as if it were one of this set. The caller holds the room lock.
+// rooms when it has none), in room order, with the requirement's present
+// index and name (roomsOfSet): a room left from an earlier set is not shown
+// as if it were one of this set. The caller holds the room lock.
 std::vector<RoomRow> roomRows(const bg::Proposal& proposal);
 
 // Whether the room was made from the requirement and still carries its index
@@ -155,3 +158,6 @@ bool hasLayout(const bg::Proposal& proposal);
 std::vector<std::string> exportWarnings(bool laidOut, const std::vector<std::string>& warnings);
 // The log line and notice of a written export: the file's name and schema.
 std::string exportedText(const std::string& fileName, int schema);
+// The list under that notice: every warning whole, one to a line after a
+// bullet, under a line that says what they are.
+std::string exportReportText(const std::vector<std::string>& warnings);

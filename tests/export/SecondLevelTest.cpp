@@ -148,9 +148,11 @@ TEST(SecondLevelWalls, FacesNarrowerThanAMillimetreAreLeftOutAndCounted)
     exporter.writeSecondLevelWallBoundaries();
     exporter.reportSlivers();
     ASSERT_EQ(exporter.warnings.size(), 1u);
-    EXPECT_NE(exporter.warnings[0].find("1 space boundary piece(s) narrower than 1 mm are left out, 0.00138 m2"),
-              std::string::npos)
-        << exporter.warnings[0];
+    // Named by the two rooms whose faces meet there across the wall.
+    EXPECT_EQ(exporter.warnings[0], "Space boundaries of \"North\" on storey EG (floor 0) and \"South\" on storey EG "
+                                    "(floor 0): 1 piece narrower than 1 mm "
+                                    "(0.00138 m\u00b2 in all) is left out: left-overs of rounding where outlines "
+                                    "meet, with no surface to bound.");
 
     std::map<std::uint64_t, Line> lines;
     const std::vector<Line> boundaries = secondLevelBoundaries(harness, lines);
@@ -291,9 +293,11 @@ TEST(SecondLevelBoundaries, SliversAreLeftOutAndCounted)
     const auto warnings =
         exporttest::exportTo(file.path(), std::make_shared<bg::Project>("P"), proposal, bgexport::schemaIfc4);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("2 space boundary piece(s) narrower than 1 mm are left out, 0.00728 m2"),
-              std::string::npos)
-        << warnings[0];
+    // The strips lie along the inner walls between the rooms of both storeys.
+    EXPECT_EQ(warnings[0],
+              "Space boundaries of \"Up west\" on storey 1.OG (floor 1), \"West\" on storey EG (floor 0), \"Up east\" "
+              "on storey 1.OG (floor 1) and \"East\" on storey EG (floor 0): 2 pieces narrower than 1 mm (0.00728 "
+              "m\u00b2 in all) are left out: left-overs of rounding where outlines meet, with no surface to bound.");
 }
 
 } // namespace

@@ -67,10 +67,63 @@ private:
     std::function<bool()> stopWhen;
 };
 
-// Answers a message box with `button` and keeps its text. With a screenshot
-// name (and KOVRA_SCREENSHOTS set) the box is first shown as wxWidgets' own
-// message box with the same text, caption and buttons, and the screen taken:
-// the toolkit's box never appears under the test hooks.
+// With KOVRA_SCREENSHOTS set, shows the box as wxWidgets' own message box
+// with the same text (the extended message below it), caption, icon and
+// buttons, and takes the screen: the toolkit's box never appears under the
+// test hooks.
+inline void screenshotOfBox(wxMessageDialog* dialog, const std::string& screenshot)
+{
+    if (screenshot.empty() || !std::getenv("KOVRA_SCREENSHOTS"))
+        return;
+    class ShownBox : public wxGenericMessageDialog {
+    public:
+        using wxGenericMessageDialog::wxGenericMessageDialog;
+        void build() { DoCreateMsgdialog(); }
+    };
+    ShownBox box(dialog->GetParent(), dialog->GetMessage(), dialog->GetCaption(), dialog->GetMessageDialogStyle());
+    box.SetExtendedMessage(dialog->GetExtendedMessage());
+    box.build();
+    box.Centre();
+    box.Show();
+    pumpEventsUntil([&] { return box.IsShownOnScreen(); });
+    pumpEvents(300);
+    takeScreenshot(screenshot);
+    box.Hide();
+}
+
+// A message box as the user saw it.
+struct ShownMessage {
+    std::string caption;
+    std::string text;
+    std::string extended;
+    long style = 0;
+};
+
+// Answers a message box with OK and keeps what it showed (and, with a
+// screenshot name, takes the screen with it; see screenshotOfBox).
+class KeepBox : public wxExpectModalBase<wxMessageDialog> {
+public:
+    explicit KeepBox(ShownMessage* shown, std::string screenshot = {})
+        : shown(shown), screenshot(std::move(screenshot))
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        *shown = {dialog->GetCaption().utf8_string(), dialog->GetMessage().utf8_string(),
+                  dialog->GetExtendedMessage().utf8_string(), dialog->GetMessageDialogStyle()};
+        screenshotOfBox(dialog, screenshot);
+        return wxID_OK;
+    }
+
+private:
+    ShownMessage* shown;
+    std::string screenshot;
+};
+
+// Answers a message box with `button` and keeps its text (and, with a
+// screenshot name, takes the screen with it; see screenshotOfBox).
 class KeepMessage : public wxExpectModalBase<wxMessageDialog> {
 public:
     explicit KeepMessage(std::string* text, int button = wxID_OK, std::string screenshot = {})
@@ -82,31 +135,11 @@ protected:
     int OnInvoked(wxMessageDialog* dialog) const override
     {
         *text = dialog->GetMessage().utf8_string();
-        if (!screenshot.empty() && std::getenv("KOVRA_SCREENSHOTS"))
-            showForScreenshot(dialog);
+        screenshotOfBox(dialog, screenshot);
         return button;
     }
 
 private:
-    class ShownBox : public wxGenericMessageDialog {
-    public:
-        using wxGenericMessageDialog::wxGenericMessageDialog;
-        void build() { DoCreateMsgdialog(); }
-    };
-
-    void showForScreenshot(wxMessageDialog* dialog) const
-    {
-        ShownBox box(dialog->GetParent(), dialog->GetMessage(), dialog->GetCaption(),
-                     dialog->GetMessageDialogStyle());
-        box.build();
-        box.Centre();
-        box.Show();
-        pumpEventsUntil([&] { return box.IsShownOnScreen(); });
-        pumpEvents(300);
-        takeScreenshot(screenshot);
-        box.Hide();
-    }
-
     std::string* text;
     int button;
     std::string screenshot;

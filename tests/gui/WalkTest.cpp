@@ -264,9 +264,13 @@ protected:
         for (const int schema : schemas) {
             const std::string name = exporttest::schemaName(schema);
             const std::string path = folder.file("walk-" + name + ".ifc");
+            ShownMessage shown;
             wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL),
-                          ExpectExportFile(path, schema == bgexport::schemaIfc4 ? 0 : 1));
+                          ExpectExportFile(path, schema == bgexport::schemaIfc4 ? 0 : 1), KeepBox(&shown));
             settle();
+            // A written file is told as a success.
+            EXPECT_TRUE(shown.style & wxICON_INFORMATION) << name;
+            EXPECT_EQ(shown.text.rfind("Exported \"walk-", 0), 0u) << shown.text;
             ASSERT_TRUE(std::filesystem::exists(path)) << name;
             EXPECT_EQ(exporttest::validationFailures(path), "") << name;
             const std::string text = readText(path);

@@ -10,6 +10,7 @@
 #include "proposal/LayoutOptimizer.h"
 #include "shell/MainFrame.h"
 #include "proposal/ProgressDialog.h"
+#include "proposal/ProposalInStep.h"
 #include "proposal/ProposalPane.h"
 #include "proposal/ProposalRules.h"
 #include "app/RibbonTable.h"
@@ -40,6 +41,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -447,22 +449,15 @@ TEST_F(ProposalPaneTest, ExportOfAProposalNeverLaidOutWarnsOnce)
 {
     ScratchFolder folder;
     ProposalPane* page = open(makeRectBuilding(10, 8), houseSet());
-    page->exportChosen(wxString::FromUTF8((folder.path() / "empty.ifc").string()), 0);
+    ShownMessage shown;
+    wxTEST_DIALOG(page->exportChosen(wxString::FromUTF8((folder.path() / "empty.ifc").string()), 0),
+                  KeepBox(&shown));
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "empty.ifc"));
-    std::vector<std::string> warnings;
-    std::vector<std::string> messages;
-    for (const auto& record : log.records) {
-        if (record.level == wxLOG_Warning)
-            warnings.push_back(record.text);
-        if (record.level == wxLOG_Message)
-            messages.push_back(record.text);
-    }
-    std::string all;
-    for (const std::string& warning : warnings)
-        all += warning + "\n";
-    ASSERT_EQ(warnings.size(), 1u) << "eight rooms, one warning:\n" << all;
-    EXPECT_EQ(warnings[0].rfind("This proposal has no layout yet: ", 0), 0u) << warnings[0];
-    EXPECT_EQ(messages, std::vector<std::string>{"Exported \"empty.ifc\" as IFC4."});
+    EXPECT_EQ(shown.text, "Exported \"empty.ifc\" as IFC4.");
+    // Eight rooms, one warning.
+    EXPECT_EQ(shown.extended.rfind("Note on the file:\n\u2022 This proposal has no layout yet: ", 0), 0u)
+        << shown.extended;
+    EXPECT_EQ(std::count(shown.extended.begin(), shown.extended.end(), '\n'), 1) << shown.extended;
 }
 
 TEST_F(ProposalPaneTest, ExportWritesTheChosenSchemaAndSaysWhyItCannot)
@@ -477,8 +472,17 @@ TEST_F(ProposalPaneTest, ExportWritesTheChosenSchemaAndSaysWhyItCannot)
         return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     };
     // The save dialog's filters: IFC4, IFC2X3, and GML, which writes nothing.
-    page->exportChosen(wxString::FromUTF8((folder.path() / "four.ifc").string()), 0);
-    page->exportChosen(wxString::FromUTF8((folder.path() / "old.ifc").string()), 1);
+    // Each written file is named with its schema; the laid-out room gives
+    // no warning of a missing layout.
+    std::vector<std::string> messages;
+    for (int filter = 0; filter < 2; ++filter) {
+        ShownMessage shown;
+        const char* name = filter == 0 ? "four.ifc" : "old.ifc";
+        wxTEST_DIALOG(page->exportChosen(wxString::FromUTF8((folder.path() / name).string()), filter),
+                      KeepBox(&shown));
+        messages.push_back(shown.text);
+        EXPECT_EQ(shown.extended.find("no layout"), std::string::npos) << shown.extended;
+    }
     page->exportChosen(wxString::FromUTF8((folder.path() / "plan.gml").string()), 2);
     const std::string four = read(folder.path() / "four.ifc");
     EXPECT_EQ(four.rfind("ISO-10303-21;", 0), 0u);
@@ -487,14 +491,6 @@ TEST_F(ProposalPaneTest, ExportWritesTheChosenSchemaAndSaysWhyItCannot)
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "plan.gml"));
     for (const auto& record : log.records)
         EXPECT_NE(record.level, wxLOG_Error) << record.text;
-    // Each written file is named with its schema; the laid-out room gives
-    // no warning of a missing layout.
-    std::vector<std::string> messages;
-    for (const auto& record : log.records) {
-        if (record.level == wxLOG_Message)
-            messages.push_back(record.text);
-        EXPECT_EQ(record.text.find("no layout"), std::string::npos) << record.text;
-    }
     EXPECT_EQ(messages, (std::vector<std::string>{"Exported \"four.ifc\" as IFC4.", "Exported \"old.ifc\" as IFC2X3."}));
 
     // A file that cannot be written is logged as an error of the command.
@@ -554,17 +550,17 @@ TEST_F(ProposalPaneTest, ARunStartsOnlyFromRoomsThatMatchTheSet)
     };
     const Case cases[] = {
         {"BathRemoved", false, [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, ID_LAYOUT_START,
-         wxID_YES, {"Living"}},
+         wxID_YES, {"Living", "Bed"}},
         {"StudyAdded", false,
          [](bg::RequirementSet& set) { set.requirements.push_back(makeRequirement(3, "Study", 10)); },
          ID_LAYOUT_START, wxID_YES, {"Living", "Bath", "Bed"}},
         {"BathRemovedDeclined", false, [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); },
-         ID_LAYOUT_START, wxID_NO, {"Living"}},
+         ID_LAYOUT_START, wxID_NO, {"Living", "Bed"}},
         // Eight rooms, so that the first run has not ended by itself and
         // "Continue" is offered.
         {"RoomRemovedAfterARunThenContinue", true,
          [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, ID_LAYOUT_CONTINUE, wxID_YES,
-         {"Room 0"}},
+         {"Room 0", "Room 2", "Room 3", "Room 4", "Room 5", "Room 6", "Room 7"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -646,4 +642,139 @@ TEST_F(ProposalPaneTest, AnAreaTheRoomDialogTakesPassesTheCheckBeforeARun)
         wxTEST_DIALOG(accepted = again.confirm(), wxExpectModal<wxMessageDialog>(wxOK));
         EXPECT_FALSE(accepted);
     }
+}
+
+namespace {
+
+std::string readText(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// Living, Bath and Bed laid out side by side on the ground floor.
+void layOutLivingBathBed(const std::shared_ptr<bg::Proposal>& proposal)
+{
+    placeRoom(proposal, proposal->rooms[0], {0.5, 0.5}, {6, 5}, 0);
+    placeRoom(proposal, proposal->rooms[1], {6.5, 0.5}, {3, 3}, 0);
+    placeRoom(proposal, proposal->rooms[2], {9.5, 0.5}, {4, 4}, 0);
+}
+
+} // namespace
+
+TEST_F(ProposalPaneTest, ALayoutForOtherOutlinesSaysSoAndAsksBeforeARunOrAnExport)
+{
+    auto building = makeRectBuilding(14, 10, 2);
+    ProposalPane* page = open(building, livingBathBed());
+    ASSERT_NE(page, nullptr);
+    layOutLivingBathBed(page->proposal);
+    page->refresh();
+    EXPECT_FALSE(page->outOfStepNote->IsShown());
+
+    // The ground floor becomes smaller on its page; back on the proposal the
+    // page says so, above the plan and in the levels table.
+    building->floors.front()->contour = rectContour(12, 10);
+    frame->openBuildingPage(building);
+    pumpEvents(50);
+    frame->activatePage(page);
+    pumpEvents(300);
+    ASSERT_TRUE(page->outOfStepNote->IsShown());
+    const std::string notice = page->outOfStepNote->GetLabel().utf8_string();
+    EXPECT_NE(notice.find("The building's floors have changed"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("Floor 0 has another outline."), std::string::npos) << notice;
+    // 11.28 x 9.28 m inside the outer walls now.
+    EXPECT_EQ(column(page->levelsTable, 2), (std::vector<std::string>{"123.2384", "104.6784"}));
+    takeScreenshot("proposal-floor-changed");
+
+    // The export asks first and names why; No writes nothing.
+    std::string question;
+    wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL), KeepMessage(&question, wxID_NO, "proposal-floor-changed-export"));
+    EXPECT_NE(question.find("Floor 0 has another outline."), std::string::npos) << question;
+    EXPECT_NE(question.find("Export this layout anyway?"), std::string::npos) << question;
+
+    // "Start" asks to bring the rooms in line; No changes nothing.
+    wxTEST_DIALOG(click(ID_LAYOUT_START), KeepMessage(&question, wxID_NO));
+    EXPECT_EQ(question.rfind("The building's floors have changed since the layout of this proposal was made", 0), 0u)
+        << question;
+    EXPECT_EQ(page->layouter, nullptr);
+    EXPECT_FALSE(floorChanges(*page->proposal).empty());
+
+    // Yes lays the rooms out for the floors as they are.
+    std::string runNotice;
+    runChanged(page, ID_LAYOUT_START, wxID_YES, runNotice);
+    EXPECT_EQ(runNotice.rfind("Optimization ", 0), 0u) << runNotice;
+    EXPECT_TRUE(floorChanges(*page->proposal).empty());
+    EXPECT_FALSE(page->outOfStepNote->IsShown());
+    EXPECT_EQ(column(page->levelsTable, 2), (std::vector<std::string>{"123.2384", "104.6784"}));
+}
+
+TEST_F(ProposalPaneTest, ARoomRemovedFromTheSetLeavesThePlanTheTablesAndTheExportAlike)
+{
+    ScratchFolder folder;
+    auto set = livingBathBed();
+    ProposalPane* page = open(makeRectBuilding(14, 10), set);
+    ASSERT_NE(page, nullptr);
+    layOutLivingBathBed(page->proposal);
+    page->refresh();
+
+    frame->openRequirementSetPage(set);
+    pumpEvents(50);
+    removeRequirementByIndex(*set, 1);
+    frame->activatePage(page);
+    pumpEvents(300);
+    EXPECT_EQ(column(page->roomsTable, 1), (std::vector<std::string>{"Living", "Bed"}));
+    EXPECT_EQ(column(page->roomsTable, 0), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(column(page->levelsTable, 1), std::vector<std::string>{"2"});
+    EXPECT_EQ(page->topology->graph.nodes.size(), 2u);
+    ASSERT_TRUE(page->outOfStepNote->IsShown());
+    EXPECT_NE(page->outOfStepNote->GetLabel().utf8_string().find("Room \"Bath\" is no longer in the requirement set."),
+              std::string::npos);
+    takeScreenshot("proposal-set-changed");
+
+    // The export asks as "Start" does; Yes writes the rooms the set has.
+    const auto path = folder.path() / "two-rooms.ifc";
+    OfferedFile offered;
+    std::string question, done;
+    wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL), KeepMessage(&question, wxID_YES), ExpectFile(path.string(), &offered),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_NE(question.find("\"Bath\""), std::string::npos) << question;
+    const std::string ifc = readText(path);
+    EXPECT_NE(ifc.find("'Living'"), std::string::npos);
+    EXPECT_NE(ifc.find("'Bed'"), std::string::npos);
+    EXPECT_EQ(ifc.find("Bath"), std::string::npos);
+}
+
+TEST_F(ProposalPaneTest, AnExportIsASuccessWhoseNotesNameTheRoomsWhole)
+{
+    // Living and Bed are laid out, Bath and Store (upstairs) are not: two
+    // notes, each naming its room and floor.
+    ScratchFolder folder;
+    auto set = makeRequirementSet({makeRequirement(0, "Living", 30), makeRequirement(1, "Bath", 8),
+                                   makeRequirement(2, "Bed", 14), makeRequirement(3, "Store", 6, 1)});
+    ProposalPane* page = open(makeRectBuilding(14, 10, 2), set);
+    ASSERT_NE(page, nullptr);
+    placeRoom(page->proposal, page->proposal->rooms[0], {0.5, 0.5}, {6, 5}, 0);
+    placeRoom(page->proposal, page->proposal->rooms[2], {9.5, 0.5}, {4, 4}, 0);
+    page->refresh();
+    pumpEvents(100);
+
+    const auto path = folder.path() / "p4-ifc4.ifc";
+    OfferedFile offered;
+    ShownMessage shown;
+    wxTEST_DIALOG(click(ID_EXPORT_PROPOSAL), ExpectFile(path.string(), &offered),
+                  KeepBox(&shown, "proposal-exported"));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(shown.caption, "Export proposal");
+    EXPECT_TRUE(shown.style & wxICON_INFORMATION) << shown.style;
+    EXPECT_FALSE(shown.style & wxICON_WARNING) << shown.style;
+    EXPECT_EQ(shown.text, "Exported \"p4-ifc4.ifc\" as IFC4.");
+    EXPECT_EQ(shown.extended,
+              "Notes on the file:\n"
+              "\u2022 Room \"Store\" on storey 1.OG (floor 1) gets no space in the file: it has no area inside its "
+              "walls (not laid out, or too small).\n"
+              "\u2022 Room \"Bath\" on storey EG (floor 0) gets no space in the file: it has no area inside its walls "
+              "(not laid out, or too small).");
+    // The log keeps the lines without showing a box of its own.
+    for (const auto& record : log.records)
+        EXPECT_GE(record.level, wxLOG_Info) << record.text;
 }

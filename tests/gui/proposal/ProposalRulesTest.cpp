@@ -131,14 +131,15 @@ TEST(RoomsOfTheSetTest, ChangedSetsNoLongerMatchAndTheirStaleRoomsAreNotShown)
     };
     const Case cases[] = {
         {"Unchanged", [](bg::RequirementSet&) {}, true, {"Living", "Bath", "Bed"}},
-        // Bed is renumbered to 1: the room "Bath" holds index 1, the room
-        // "Bed" still 2; neither stands for Bed now.
-        {"BathRemoved", [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, false, {"Living"}},
+        // Bed is renumbered to 1 and the room "Bath" holds index 1: the
+        // room made for Bed still stands for it, the room "Bath" for nothing.
+        {"BathRemoved", [](bg::RequirementSet& set) { removeRequirementByIndex(set, 1); }, false, {"Living", "Bed"}},
         {"StudyAdded",
          [](bg::RequirementSet& set) { set.requirements.push_back(makeRequirement(3, "Study", 10)); },
          false,
          {"Living", "Bath", "Bed"}},
-        {"BedRenamed", [](bg::RequirementSet& set) { set.requirements[2]->name = "Guest"; }, false, {"Living", "Bath"}},
+        {"BedRenamed", [](bg::RequirementSet& set) { set.requirements[2]->name = "Guest"; }, false,
+         {"Living", "Bath", "Guest"}},
         {"BedReplaced",
          [](bg::RequirementSet& set) { set.requirements[2] = makeRequirement(2, "Bed", 14); },
          false,
@@ -521,6 +522,11 @@ TEST(ExportFeedbackTest, OneWarningForAProposalWithoutLayout)
     EXPECT_EQ(exportWarnings(false, {}).size(), 1u);
     EXPECT_EQ(exportedText("house.ifc", bgexport::schemaIfc4), "Exported \"house.ifc\" as IFC4.");
     EXPECT_EQ(exportedText("old.ifc", bgexport::schemaIfc2x3), "Exported \"old.ifc\" as IFC2X3.");
+    // Every warning is listed whole, however long or many.
+    const std::string longOne(400, 'x');
+    EXPECT_EQ(exportReportText({longOne}), "Note on the file:\n\u2022 " + longOne);
+    EXPECT_EQ(exportReportText(std::vector<std::string>(30, "w")).size(),
+              std::string("Notes on the file:").size() + 30 * std::string("\n\u2022 w").size());
 }
 
 TEST(ExportFeedbackTest, ALayoutIsAnyRoomWithARectangle)
