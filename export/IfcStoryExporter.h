@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,8 @@ public:
     OrderedMap<EntityPtr, std::list<EntityPtr>> storeySlabs;
     OrderedMap<EntityPtr, std::list<EntityPtr>> storeySpaces;
     OrderedMap<std::string, EntityPtr> doorNames;
+    // Keys of the required doors left out so far, each named once.
+    std::set<std::string> doorsLeftOut;
     // The construction material, its layer sets by thickness, and the layer
     // set usages by axis and thickness with the elements that use them.
     EntityPtr constructionMaterial;
