@@ -10,6 +10,7 @@
 #include "export/ExportSettings.h"
 #include "export/OrderedMap.h"
 #include "export/Records.h"
+#include "geometry/LayoutGeometry.h"
 #include "ifc/Writer.h"
 
 #include <functional>
@@ -218,6 +219,12 @@ private:
     void writeInteriorDoors(const std::shared_ptr<bg::Room>& room, int level,
                             std::map<std::string, std::string>& unhosted);
     void writeWindow(const std::shared_ptr<bg::Room>& room, int level);
+    // Warnings naming the rooms beside an interior wall merged from two, or
+    // beside one left out as too thin.
+    void reportMergedWall(const std::shared_ptr<bg::Proposal>& source, int level, const ::WallPiece& piece,
+                          double thickness);
+    void reportThinWall(const std::shared_ptr<bg::Proposal>& source, int level, const ::WallPiece& piece,
+                        double thickness, double minimum);
 };
 
 } // namespace bgexport
