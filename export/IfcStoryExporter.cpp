@@ -425,11 +425,12 @@ void IfcStoryExporter::writeInteriorWalls(const std::shared_ptr<bg::Proposal>& s
     interiorWallLines.clear();
     const std::vector<::WallPiece> trimmed =
         trimInteriorWalls(buildInteriorWalls(segments, inner, thickness), inner, thickness);
-    // Rooms standing closer than a wall leave walls or cavities too thin to
-    // build between them: those become one wall from room to room.
+    // Rooms standing closer than a wall, or a room just short of the
+    // facade, leave walls or cavities too thin to build: those become one
+    // wall from room to room, or the wall reaches the facade.
     const double minimum = minimumWallThickness(thickness);
     std::vector<::WallPiece> merged, thin;
-    for (const ::WallPiece& piece : mergeThinWalls(trimmed, minimum, merged, thin)) {
+    for (const ::WallPiece& piece : mergeThinWalls(trimmed, inner, minimum, merged, thin)) {
         interiorWallLines.push_back(piece.line);
         writeWall(piece.line, piece.thickness, "Kovra-Exterior-Wall", floor->level, "Interior Wall");
     }

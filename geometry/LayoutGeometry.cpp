@@ -519,9 +519,29 @@ std::vector<WallBox> boxMinus(const WallBox& from, const WallBox& cut)
 
 } // namespace
 
-std::vector<WallPiece> mergeThinWalls(std::vector<WallPiece> walls, double minimum, std::vector<WallPiece>& merged,
-                                      std::vector<WallPiece>& thin)
+std::vector<WallPiece> mergeThinWalls(std::vector<WallPiece> walls, const std::vector<Vec2>& contour, double minimum,
+                                      std::vector<WallPiece>& merged, std::vector<WallPiece>& thin)
 {
+    // The contour's axis-parallel edges as lines with the side the floor
+    // lies on: +1 towards larger coordinates across the edge, -1 towards
+    // smaller.
+    struct Face {
+        bool alongX;
+        double line, from, to;
+        int inside;
+    };
+    std::vector<Face> faces;
+    const int turn = twiceSignedArea(contour) > 0.0 ? 1 : -1;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const Vec2& a = contour[i];
+        const Vec2& b = contour[(i + 1) % contour.size()];
+        // Counter-clockwise, the floor lies left of every edge.
+        if (std::fabs(a.y - b.y) < 1e-9 && a.x != b.x)
+            faces.push_back({true, a.y, std::min(a.x, b.x), std::max(a.x, b.x), (b.x > a.x ? 1 : -1) * turn});
+        else if (std::fabs(a.x - b.x) < 1e-9 && a.y != b.y)
+            faces.push_back({false, a.x, std::min(a.y, b.y), std::max(a.y, b.y), (b.y > a.y ? -1 : 1) * turn});
+    }
+
     const double eps = 1e-9;
     struct Item {
         WallBox box;
@@ -552,11 +572,30 @@ std::vector<WallPiece> mergeThinWalls(std::vector<WallPiece> walls, double minim
                     second = j;
                 }
             }
+        WallBox joined{};
+        if (found) {
+            const WallBox a = items[first].box, b = items[second].box;
+            joined = {a.alongX, std::max(a.a0, b.a0), std::min(a.a1, b.a1), std::min(a.c0, b.c0),
+                      std::max(a.c1, b.c1)};
+        } else {
+            // A cavity between a wall and the exterior wall.
+            for (std::size_t i = 0; i < items.size() && !found; ++i)
+                for (const Face& face : faces) {
+                    const WallBox& a = items[i].box;
+                    if (a.alongX != face.alongX || std::min(a.a1, face.to) - std::max(a.a0, face.from) < 1e-3)
+                        continue;
+                    const double gap = face.inside > 0 ? a.c0 - face.line : face.line - a.c1;
+                    if (gap > 1e-6 && gap < minimum - eps) {
+                        joined = {a.alongX, std::max(a.a0, face.from), std::min(a.a1, face.to),
+                                  face.inside > 0 ? face.line : a.c0, face.inside > 0 ? a.c1 : face.line};
+                        found = true;
+                        first = second = i;
+                        break;
+                    }
+                }
+        }
         if (!found)
             break;
-        const WallBox a = items[first].box, b = items[second].box;
-        const WallBox joined{a.alongX, std::max(a.a0, b.a0), std::min(a.a1, b.a1), std::min(a.c0, b.c0),
-                             std::max(a.c1, b.c1)};
         std::vector<Item> next;
         for (std::size_t k = 0; k < items.size(); ++k) {
             const std::vector<WallBox> rest = boxMinus(items[k].box, joined);

@@ -126,11 +126,13 @@ inline double minimumWallThickness(double t)
 // walls lie closer than `minimum`: a wall thinner than that against another,
 // or a cavity narrower than that between two, becomes one wall over the
 // stretch they share, from the far face of the one to the far face of the
-// other, and walls that crossed the cavity are cut back to its faces. Each
-// such wall is listed in `merged` as well. Walls that stay thinner than
-// `minimum` (none lies beside them) are moved to `thin`.
-std::vector<WallPiece> mergeThinWalls(std::vector<WallPiece> walls, double minimum, std::vector<WallPiece>& merged,
-                                      std::vector<WallPiece>& thin);
+// other; a cavity narrower than that between a wall and the contour (the
+// exterior walls' inner faces) is closed by widening the wall up to the
+// contour. Walls that crossed a closed cavity are cut back to its faces.
+// Each joined or widened wall is listed in `merged` as well. Walls that stay
+// thinner than `minimum` (none lies beside them) are moved to `thin`.
+std::vector<WallPiece> mergeThinWalls(std::vector<WallPiece> walls, const std::vector<Vec2>& contour, double minimum,
+                                      std::vector<WallPiece>& merged, std::vector<WallPiece>& thin);
 
 // The room's rectangle without the band of the outer wall (the contour grown
 // by outerWallThickness, with the contour itself as a hole), collinear points

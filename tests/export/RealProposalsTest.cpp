@@ -316,7 +316,7 @@ TEST_P(RealProposal, ElementsMatchThePlan)
         const std::vector<Segment> lines = buildInteriorWalls(segments, inner, thickness);
         std::multiset<long long> expected;
         std::vector<WallPiece> merged, thin;
-        for (const WallPiece& piece : mergeThinWalls(trimInteriorWalls(lines, inner, thickness),
+        for (const WallPiece& piece : mergeThinWalls(trimInteriorWalls(lines, inner, thickness), inner,
                                                      minimumWallThickness(thickness), merged, thin))
             expected.insert(std::llround(piece.thickness * 1e9));
         EXPECT_TRUE(thin.empty()) << storey;

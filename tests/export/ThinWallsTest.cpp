@@ -104,4 +104,47 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info)
 
 INSTANTIATE_TEST_SUITE_P(Gaps, ThinWalls, ::testing::ValuesIn(rows), rowName);
 
+// A room a little short of the north facade: its wall leaves no cavity
+// narrower than half a wall against the exterior wall; it reaches the
+// exterior wall instead.
+TEST(ThinWalls, NoCavityNarrowerThanHalfAWallAgainstTheFacade)
+{
+    const auto available = testsupport::ifcOpenShellAvailable();
+    ASSERT_EQ(available.exitCode, 0) << available.output;
+    struct Short {
+        double by;       // how far the room's side stops short of where the optimiser puts it
+        double cavity;   // left between its wall and the exterior wall
+    };
+    for (const Short row : {Short{0.25, 0.0}, Short{0.295, 0.0}, Short{0.35, 0.15}}) {
+        SCOPED_TRACE(row.by);
+        auto building = kovra_test::makeRectBuilding(10, 8);
+        auto set = kovra_test::makeRequirementSet({kovra_test::makeRequirement(0, "Hall", 36),
+                                                   kovra_test::makeRequirement(1, "Kitchen", 30)});
+        auto proposal = kovra_test::makeProposal(building, set, "Short");
+        const auto rooms = proposal->getRooms();
+        kovra_test::placeRoom(proposal, rooms[0], {0.26, 0.26}, {9.48, 3.8}, 0);
+        kovra_test::placeRoom(proposal, rooms[1], {0.26, 4.06}, {9.48, 3.68 - row.by}, 0);
+        for (const auto& room : rooms)
+            room->updateInnerContour();
+        testsupport::TempFile file(".ifc");
+        exporttest::exportTo(file.path(), std::make_shared<bg::Project>("P"), proposal, bgexport::schemaIfc4);
+        EXPECT_EQ(exporttest::validationFailures(file.path()), "");
+        const json report = exporttest::checkReport(file.path());
+        EXPECT_TRUE(report["walk"]["wallOverlaps"].empty()) << report["walk"]["wallOverlaps"].dump();
+        // Above the kitchen's floor, under its middle, up to the exterior
+        // wall's inner face.
+        const double floorEnd = 7.74 - row.by - innerWall / 2, face = 7.64;
+        std::vector<std::pair<double, double>> covered;
+        for (const auto& wall : exporttest::productsOf(report, "IfcWallStandardCase")) {
+            EXPECT_GE(exporttest::valueOf(wall, "BaseQuantities", "NominalWidth"), minimum - 1e-9) << wall.dump();
+            if (wall["name"] == "Interior Wall" && wall["low"][0].get<double>() <= 5.0 &&
+                5.0 <= wall["high"][0].get<double>() && wall["low"][1].get<double>() > 5.0)
+                covered.emplace_back(wall["low"][1].get<double>(), wall["high"][1].get<double>());
+        }
+        ASSERT_EQ(covered.size(), 1u);
+        EXPECT_NEAR(covered[0].first, floorEnd, 1e-6);
+        EXPECT_NEAR(face - covered[0].second, row.cavity, 1e-6);
+    }
+}
+
 } // namespace

@@ -583,11 +583,13 @@ struct ThinWallCase {
 
 class MergeThinWalls : public ::testing::TestWithParam<ThinWallCase> {};
 
-// With walls 0.2 thick the minimum is 0.1.
+// With walls 0.2 thick the minimum is 0.1; the exterior walls' inner faces
+// run round 0..10 x 0..8.
 TEST_P(MergeThinWalls, LeaveNoWallOrCavityThinnerThanTheMinimum)
 {
+    const std::vector<Vec2> outline{{0, 0}, {10, 0}, {10, 8}, {0, 8}};
     std::vector<WallPiece> merged, thin;
-    const std::vector<WallPiece> pieces = mergeThinWalls(GetParam().walls, minimumWallThickness(0.2), merged, thin);
+    const std::vector<WallPiece> pieces = mergeThinWalls(GetParam().walls, outline, minimumWallThickness(0.2), merged, thin);
     ASSERT_EQ(pieces.size(), GetParam().expected.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const WallPiece& want = GetParam().expected[i];
@@ -642,6 +644,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {{Vec2(6.2, 0), Vec2(6.2, 4)}, 0.2}},
                   0,
                   0},
+        // A room 0.15 m short of the north facade: its wall, 5 cm from the
+        // exterior wall, reaches it; one 0.12 m from the west facade is
+        // left as it is.
+        ThinWallCase{"NarrowCavityAtTheFacade",
+                     {{{Vec2(2, 7.85), Vec2(6, 7.85)}, 0.2}, {{Vec2(0.22, 1), Vec2(0.22, 5)}, 0.2}},
+                     {{{Vec2(0.22, 1), Vec2(0.22, 5)}, 0.2}, {{Vec2(2, 7.875), Vec2(6, 7.875)}, 0.25}},
+                     1,
+                     0},
         // A thin wall with nothing beside it is no wall.
         ThinWallCase{"ThinAlone", {{{Vec2(0, 4), Vec2(4, 4)}, 0.05}}, {}, 0, 1}),
     [](const ::testing::TestParamInfo<ThinWallCase>& info) { return std::string(info.param.name); });
