@@ -424,11 +424,14 @@ void IfcStoryExporter::writeInteriorDoors(const std::shared_ptr<bg::Room>& room,
                 unhosted.emplace(key, "The door between \"" + roomName(*room) + "\" and \"" + roomName(*other) +
                                           "\" on storey " + storeyLabel(level) + " is left out: " + reason);
             };
+            const bool laidOut = other->level != bg::notPlaced && other->size.x > 0.0 && other->size.y > 0.0;
+            if (!laidOut || !(room->size.x > 0.0 && room->size.y > 0.0)) {
+                leaveOut("\"" + roomName(laidOut ? *room : *other) + "\" is not laid out.");
+                continue;
+            }
             if (other->level != level) {
-                leaveOut(other->level == bg::notPlaced
-                             ? "\"" + roomName(*other) + "\" is not laid out."
-                             : "they stand on different storeys (" + storeyLabel(level) + " and " +
-                                   storeyLabel(other->level) + ").");
+                leaveOut("they stand on different storeys (" + storeyLabel(level) + " and " +
+                         storeyLabel(other->level) + ").");
                 continue;
             }
             SharedSide side;

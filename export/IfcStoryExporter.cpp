@@ -508,9 +508,14 @@ void IfcStoryExporter::reportMergedWall(const std::shared_ptr<bg::Proposal>& sou
     }
     if (names.size() < 2)
         return;
+    const double gap = high - low;
+    const std::string why = gap < thickness - 1e-6
+                                ? "too close for a wall each"
+                                : "which leaves a cavity of " + lengthText(gap - thickness) +
+                                      " between their walls, too narrow to build";
     warnings.push_back("The rooms " + nameList(names) + " on storey " + storeyLabel(level) + " stand " +
-                       lengthText(high - low) + " apart, too close for walls of their own: one wall " +
-                       lengthText(piece.thickness) + " thick is written between them.");
+                       lengthText(gap) + " apart, " + why + ": one wall " + lengthText(piece.thickness) +
+                       " thick is written between them.");
 }
 
 void IfcStoryExporter::reportThinWall(const std::shared_ptr<bg::Proposal>& source, int level,

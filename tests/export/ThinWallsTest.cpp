@@ -90,8 +90,9 @@ TEST_P(ThinWalls, NoWallOrCavityIsThinnerThanHalfAWall)
         ASSERT_EQ(named.size(), 1u) << testing::PrintToString(warnings);
         ASSERT_EQ(covered.size(), 1u) << "one wall from room to room";
         EXPECT_NEAR(covered[0].second - covered[0].first, gap + innerWall, 1e-6);
-        EXPECT_NE(named[0].find(" apart, too close for walls of their own: one wall "), std::string::npos)
-            << named[0];
+        const std::string why = gap < innerWall ? "too close for a wall each" : "which leaves a cavity of ";
+        EXPECT_NE(named[0].find(" apart, " + why), std::string::npos) << named[0];
+        EXPECT_NE(named[0].find(": one wall "), std::string::npos) << named[0];
     } else {
         EXPECT_TRUE(named.empty()) << named.front();
     }

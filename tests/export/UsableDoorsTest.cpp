@@ -32,7 +32,8 @@ const Row rows[] = {
     {"much wider than the door", 3.06, 3.0, 0.0, true, ""},
     {"a wall apart", 3.06, 1.2, 0.2, false, "stand 0.20 m apart, so each has a wall of its own"},
     {"13 mm apart", 3.06, 1.2, 0.013, false, "stand 13 mm apart"},
-    {"sharing less than the door", 3.06, 0.8, 0.0, false, "share no wall of at least 1.00 m (the door's width), only 0.80 m"},
+    {"sharing less than the door", 3.06, 0.8, 0.0, false,
+     "share no wall of at least 1.00 m (the door's width), only 0.80 m"},
     {"between crossing walls", 3.06, 1.1, 0.0, false, "leaves only 0.90 m of the 1.00 m door clear"},
 };
 
@@ -120,6 +121,26 @@ TEST(UsableDoor, RoomsOnTwoStoreysAreNamedOnce)
     EXPECT_TRUE(exporttest::linesNamed(kovra_test::readText(file.path()), "IFCDOORSTANDARDCASE").empty());
     ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
     EXPECT_NE(warnings[0].find("they stand on different storeys"), std::string::npos) << warnings[0];
+}
+
+// A room not laid out has no walls yet: its door is named, not guessed.
+TEST(UsableDoor, ARoomNotLaidOutIsNamed)
+{
+    auto building = kovra_test::makeRectBuilding(10, 8);
+    auto set = kovra_test::makeRequirementSet({kovra_test::makeRequirement(0, "Hall", 36, 0, {1}),
+                                               kovra_test::makeRequirement(1, "Kitchen", 12, 0, {0})});
+    auto proposal = kovra_test::makeProposal(building, set, "Half done");
+    kovra_test::placeRoom(proposal, proposal->getRooms()[0], {0.26, 0.26}, {9.48, 7.48}, 0);
+    proposal->getRooms()[0]->updateInnerContour();
+    testsupport::TempFile file(".ifc");
+    const auto warnings =
+        exporttest::exportTo(file.path(), std::make_shared<bg::Project>("P"), proposal, bgexport::schemaIfc4);
+    EXPECT_TRUE(exporttest::linesNamed(kovra_test::readText(file.path()), "IFCDOORSTANDARDCASE").empty());
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "The door between \"Hall\" and \"Kitchen\" on storey EG is left out: \"Kitchen\" is not "
+                        "laid out."),
+              warnings.end())
+        << testing::PrintToString(warnings);
 }
 
 } // namespace
