@@ -5,6 +5,7 @@
 
 #include "export/IfcStoryExporter.h"
 
+#include "export/Wording.h"
 #include "model/Building.h"
 #include "model/Constants.h"
 #include "model/Proposal.h"
@@ -13,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 
 namespace bgexport {
@@ -54,18 +54,6 @@ std::string storeyLabel(int level)
 // How far beyond each face of a door a step through it must find the floor
 // of a room and no wall: the probe of the walk-through check.
 constexpr double doorStep = 0.05;
-
-// A length as an architect reads it: millimetres below a decimetre, else
-// metres to the centimetre.
-std::string lengthText(double metres)
-{
-    char text[64];
-    if (std::fabs(metres) < 0.1)
-        std::snprintf(text, sizeof text, "%.0f mm", metres * 1000.0);
-    else
-        std::snprintf(text, sizeof text, "%.2f m", metres);
-    return text;
-}
 
 std::string roomName(const bg::Room& room)
 {

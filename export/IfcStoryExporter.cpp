@@ -1,5 +1,6 @@
 #include "export/IfcStoryExporter.h"
 
+#include "export/Wording.h"
 #include "geometry/LayoutGeometry.h"
 #include "model/Building.h"
 #include "model/Proposal.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 
@@ -452,16 +452,6 @@ std::array<double, 4> footprint(const ::WallPiece& piece)
                 piece.line[0].y - half, piece.line[0].y + half};
     return {piece.line[0].x - half, piece.line[0].x + half, std::min(piece.line[0].y, piece.line[1].y),
             std::max(piece.line[0].y, piece.line[1].y)};
-}
-
-std::string lengthText(double metres)
-{
-    char text[64];
-    if (std::fabs(metres) < 0.1)
-        std::snprintf(text, sizeof text, "%.0f mm", metres * 1000.0);
-    else
-        std::snprintf(text, sizeof text, "%.2f m", metres);
-    return text;
 }
 
 // "A", "A" and "B", "A", "B" and "C".
