@@ -52,8 +52,16 @@ void checkExportable(int schema, const std::shared_ptr<bg::Proposal>& proposal)
     // Every storey between the lowest and the highest is written from its
     // floor: a missing level has no height, elevation or outline.
     std::set<int> levels;
-    for (const auto& floor : building->floors)
+    for (const auto& floor : building->floors) {
         levels.insert(floor->level);
+        // Slabs, exterior walls and the rooms' clipping all start from the
+        // floor's outline.
+        if (floor->contour.size() < 3)
+            throw std::runtime_error("The floor on level " + std::to_string(floor->level) + " (storey " +
+                                     storeyName(floor->level) + ") of the building \"" + building->name +
+                                     "\" has no outline. Draw its outline on the building page, then export "
+                                     "again.");
+    }
     // Neighbours are compared in a wider type: levels may lie at the limits
     // of int.
     for (auto level = levels.begin(); level != levels.end() && std::next(level) != levels.end(); ++level)
@@ -81,6 +89,19 @@ std::string IfcExporter::fileText(const std::shared_ptr<bg::Project>& project,
 {
     warnings.clear();
     checkExportable(schema, proposal);
+    // The writers refuse values they cannot write with std::invalid_argument;
+    // what reaches them from the model is the model's fault, so the caller
+    // hears of it as the refusal this export promises.
+    try {
+        return buildText(project, proposal, author);
+    } catch (const std::invalid_argument& error) {
+        throw std::runtime_error("The proposal \"" + proposal->name + "\" cannot be exported: " + error.what());
+    }
+}
+
+std::string IfcExporter::buildText(const std::shared_ptr<bg::Project>& project,
+                                   const std::shared_ptr<bg::Proposal>& proposal, const std::string& author)
+{
     ExportSettings options = settings ? *settings : *getExportSettings();
     const std::shared_ptr<bg::Building> building = proposal->building;
 

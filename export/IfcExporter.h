@@ -35,9 +35,10 @@ public:
     // path, so a failed export leaves an earlier file as it was. Throws:
     // std::logic_error "Unsupported IFC schema (no writer available)." for a
     // schema other than 0 and 1, and std::runtime_error for a proposal
-    // without a building or with a gap in its floor levels (all before the
-    // file is touched), and "Could not open file " + path when the file
-    // cannot be written. The options are read from a copy of *settings (the
+    // without a building, with a gap in its floor levels or with a floor
+    // without an outline (naming the floor), for values the writers cannot
+    // write (all before the file is touched), and "Could not open file " +
+    // path when the file cannot be written. The options are read from a copy of *settings (the
     // process-wide record when null): what an export switches off for itself
     // never reaches the record.
     void write(const std::string& path, const std::shared_ptr<bg::Project>& project,
@@ -52,6 +53,10 @@ public:
     int schema;
     // What the last write skipped or mended, one sentence each.
     std::vector<std::string> warnings;
+
+private:
+    std::string buildText(const std::shared_ptr<bg::Project>& project, const std::shared_ptr<bg::Proposal>& proposal,
+                          const std::string& author);
 };
 
 // The export command of the proposal page: writes the proposal as an IFC

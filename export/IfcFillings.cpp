@@ -5,7 +5,9 @@
 
 #include "export/IfcStoryExporter.h"
 
+#include "export/Wording.h"
 #include "model/Building.h"
+#include "model/Constants.h"
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 #include "model/RoomGeometry.h"
@@ -42,6 +44,132 @@ void writeOpeningBox(ifc::Writer& writer, double width, double height, double th
 double distance(const Vec2& a, const Vec2& b)
 {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// How far beyond each face of a door a step through it must find the floor
+// of a room and no wall: the probe of the walk-through check.
+constexpr double doorStep = 0.05;
+
+std::string roomName(const bg::Room& room)
+{
+    return room.getRequirement() ? room.getRequirement()->name : "room " + std::to_string(room.index);
+}
+
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+Box boxOf(const std::vector<Vec2>& points)
+{
+    Box box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const Vec2& p : points) {
+        box.x0 = std::min(box.x0, p.x);
+        box.y0 = std::min(box.y0, p.y);
+        box.x1 = std::max(box.x1, p.x);
+        box.y1 = std::max(box.y1, p.y);
+    }
+    return box;
+}
+
+// The side two rooms of one storey share: a line along x (at y = line) or
+// along y (at x = line) from `from` to `to`.
+struct SharedSide {
+    bool alongX = false;
+    double line = 0.0;
+    double from = 0.0;
+    double to = 0.0;
+};
+
+// Why the two rooms have no wall between them a door wide, or empty when
+// they have; then `side` is their common side. Rooms share a wall when their
+// rectangles touch along a side: a gap leaves each a wall of its own, and a
+// door in one would open onto the other.
+std::string findSharedSide(const bg::Room& a, const bg::Room& b, double doorWidth, SharedSide& side)
+{
+    const double tolerance = kWallTolerance;
+    const Box ra{a.position.x, a.position.y, a.position.x + a.size.x, a.position.y + a.size.y};
+    const Box rb{b.position.x, b.position.y, b.position.x + b.size.x, b.position.y + b.size.y};
+    // Positive: the distance between them along the axis; negative: how far
+    // their extents overlap.
+    const double gapX = std::max(rb.x0 - ra.x1, ra.x0 - rb.x1);
+    const double gapY = std::max(rb.y0 - ra.y1, ra.y0 - rb.y1);
+    if (std::fabs(gapX) <= tolerance && gapY < -tolerance) {
+        side.alongX = false;
+        side.line = std::fabs(rb.x0 - ra.x1) <= tolerance ? ra.x1 : rb.x1;
+        side.from = std::max(ra.y0, rb.y0);
+        side.to = std::min(ra.y1, rb.y1);
+    } else if (std::fabs(gapY) <= tolerance && gapX < -tolerance) {
+        side.alongX = true;
+        side.line = std::fabs(rb.y0 - ra.y1) <= tolerance ? ra.y1 : rb.y1;
+        side.from = std::max(ra.x0, rb.x0);
+        side.to = std::min(ra.x1, rb.x1);
+    } else if ((gapX > tolerance && gapY < -tolerance) || (gapY > tolerance && gapX < -tolerance)) {
+        return "they stand " + lengthText(std::max(gapX, gapY)) +
+               " apart, so each has a wall of its own and a door would open onto the other's wall.";
+    } else if (gapX < -tolerance && gapY < -tolerance) {
+        return "they overlap, so no wall stands between them.";
+    } else {
+        return "they share no wall.";
+    }
+    if (side.to - side.from < doorWidth - tolerance)
+        return "they share no wall of at least " + lengthText(doorWidth) + " (the door's width), only " +
+               lengthText(side.to - side.from) + ".";
+    return "";
+}
+
+// The longest stretch of the door line (p to q on the host's axis) that no
+// other wall of the storey reaches into within a step of the host's faces:
+// walls that meet or cross the host there leave less than the door clear.
+double clearWidth(const OrderedMap<EntityPtr, WallRecord>& walls, const WallRecord& host, const Vec2& p,
+                  const Vec2& q, int level)
+{
+    const bool alongX = std::fabs(q.x - p.x) >= std::fabs(q.y - p.y);
+    const double lo = alongX ? std::min(p.x, q.x) : std::min(p.y, q.y);
+    const double hi = alongX ? std::max(p.x, q.x) : std::max(p.y, q.y);
+    const double axis = alongX ? p.y : p.x;
+    const double reach = host.thickness / 2.0 + doorStep;
+    std::vector<std::pair<double, double>> blocked;
+    for (const auto& [entity, wall] : walls) {
+        if (&wall == &host || wall.level != level)
+            continue;
+        const Box box = boxOf({wall.corners.begin(), wall.corners.end()});
+        const double acrossLo = alongX ? box.y0 : box.x0, acrossHi = alongX ? box.y1 : box.x1;
+        if (std::min(acrossHi, axis + reach) - std::max(acrossLo, axis - reach) <= 1e-6)
+            continue;
+        const double from = std::max(alongX ? box.x0 : box.y0, lo);
+        const double to = std::min(alongX ? box.x1 : box.y1, hi);
+        if (to - from > 1e-6)
+            blocked.emplace_back(from, to);
+    }
+    std::sort(blocked.begin(), blocked.end());
+    double widest = 0.0, free = lo;
+    for (const auto& [from, to] : blocked) {
+        widest = std::max(widest, from - free);
+        free = std::max(free, to);
+    }
+    return std::max(widest, hi - free);
+}
+
+// Whether a step through the door (p to q on the axis of a wall of the
+// thickness) on the room's side lands on the room's floor along the door's
+// whole width. A room's rectangle reaches half an inner wall into the walls
+// around it; its floor is what lies within.
+bool opensInto(const bg::Room& room, const Vec2& p, const Vec2& q, double thickness, double innerWall)
+{
+    const double half = innerWall / 2.0;
+    const Box space{room.position.x + half, room.position.y + half, room.position.x + room.size.x - half,
+                    room.position.y + room.size.y - half};
+    const bool alongX = std::fabs(q.x - p.x) >= std::fabs(q.y - p.y);
+    const double axis = alongX ? p.y : p.x;
+    const double centre = alongX ? room.position.y + room.size.y / 2.0 : room.position.x + room.size.x / 2.0;
+    const double across = axis + std::copysign(thickness / 2.0 + doorStep, centre - axis);
+    for (const Vec2& end : {p, q}) {
+        const Vec2 step = alongX ? Vec2(end.x, across) : Vec2(across, end.y);
+        if (step.x < space.x0 - 1e-6 || step.x > space.x1 + 1e-6 || step.y < space.y0 - 1e-6 ||
+            step.y > space.y1 + 1e-6)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -166,9 +294,10 @@ void IfcStoryExporter::writeDoorsAndWindows(const std::shared_ptr<bg::Floor>& fl
                                storeyLabel(level) + " gets no door: no single facade of its floor runs along it.");
         writeInteriorDoors(room, level, unhosted);
     }
-    // A required door missing from the file leaves a room unreachable: say so.
+    // A required door missing from the file leaves a room unreachable: say
+    // so, once for a pair of rooms on two storeys.
     for (const auto& [key, sentence] : unhosted)
-        if (!doorNames.contains(key))
+        if (!doorNames.contains(key) && doorsLeftOut.insert(key).second)
             warnings.push_back(sentence);
     // Windows follow the room's own level, like doors, so that a room the
     // optimiser put on some floor gets its window there.
@@ -236,6 +365,20 @@ bool IfcStoryExporter::writeEntranceDoor(const std::shared_ptr<bg::Room>& room, 
                            " gets no door: no wall runs along its facade.");
         return true;
     }
+    const Vec2& from = lines.front().front();
+    const Vec2& to = lines.front().back();
+    const double clear = clearWidth(walls, *door.host, from, to, level);
+    if (clear < d - 1e-6) {
+        warnings.push_back("The entrance \"" + room->getRequirement()->name + "\" on storey " + storeyLabel(level) +
+                           " gets no door: a wall that meets the facade leaves only " + lengthText(clear) +
+                           " of the " + lengthText(d) + " door clear.");
+        return true;
+    }
+    if (!opensInto(*room, from, to, door.host->thickness, i)) {
+        warnings.push_back("The entrance \"" + room->getRequirement()->name + "\" on storey " + storeyLabel(level) +
+                           " gets no door: its door would not open onto the room's floor.");
+        return true;
+    }
     door.start = lines.front().front();
     door.isExternal = true;
     door.level = level;
@@ -259,8 +402,32 @@ void IfcStoryExporter::writeInteriorDoors(const std::shared_ptr<bg::Room>& room,
                                     std::to_string(std::max(room->index, other->index));
             if (doorNames.contains(key))
                 continue;
-            Vec2 s;
-            const bool alongX = computeDoorPosition(s, room, other);
+            // Tried again from the other room's side; named if that fails too.
+            auto leaveOut = [&](const std::string& reason) {
+                unhosted.emplace(key, "The door between \"" + roomName(*room) + "\" and \"" + roomName(*other) +
+                                          "\" on storey " + storeyLabel(level) + " is left out: " + reason);
+            };
+            const bool laidOut = other->level != bg::notPlaced && other->size.x > 0.0 && other->size.y > 0.0;
+            if (!laidOut || !(room->size.x > 0.0 && room->size.y > 0.0)) {
+                leaveOut("\"" + roomName(laidOut ? *room : *other) + "\" is not laid out.");
+                continue;
+            }
+            if (other->level != level) {
+                leaveOut("they stand on different storeys (" + storeyLabel(level) + " and " +
+                         storeyLabel(other->level) + ").");
+                continue;
+            }
+            SharedSide side;
+            const std::string noWall = findSharedSide(*room, *other, d, side);
+            if (!noWall.empty()) {
+                leaveOut(noWall);
+                continue;
+            }
+            // The door stands in the middle of the rooms' common side.
+            const double middle = (side.from + side.to) / 2.0;
+            const bool alongX = side.alongX;
+            const Vec2 s = alongX ? Vec2(middle - d / 2.0, side.line) : Vec2(side.line, middle - d / 2.0);
+            const Vec2 e = alongX ? Vec2(s.x + d, s.y) : Vec2(s.x, s.y + d);
             Filling door;
             door.width = d;
             door.height = p.doorHeight;
@@ -284,12 +451,20 @@ void IfcStoryExporter::writeInteriorDoors(const std::shared_ptr<bg::Room>& room,
                 }
             }
             if (!door.host) {
-                // Tried again from the other room's side; named if that fails too.
-                const std::string otherName = other->getRequirement() ? other->getRequirement()->name
-                                                                      : "room " + std::to_string(other->index);
-                unhosted.emplace(key, "The door between \"" + room->getRequirement()->name + "\" and \"" +
-                                          otherName + "\" on storey " + storeyLabel(level) +
-                                          " is left out: no single wall runs along a door width of their shared side.");
+                leaveOut("no single wall runs along a door width of their shared side.");
+                continue;
+            }
+            const double clear = clearWidth(walls, *door.host, s, e, level);
+            if (clear < d - 1e-6) {
+                leaveOut("a wall that meets their common wall leaves only " + lengthText(clear) + " of the " +
+                         lengthText(d) + " door clear.");
+                continue;
+            }
+            const double thickness = door.host->thickness, inner = p.innerWallStrength;
+            if (!opensInto(*room, s, e, thickness, inner) || !opensInto(*other, s, e, thickness, inner)) {
+                const std::string cramped =
+                    opensInto(*room, s, e, thickness, inner) ? roomName(*other) : roomName(*room);
+                leaveOut("\"" + cramped + "\" has no floor in front of the door.");
                 continue;
             }
             door.start = s;

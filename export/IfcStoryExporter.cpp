@@ -1,13 +1,16 @@
 #include "export/IfcStoryExporter.h"
 
+#include "export/Wording.h"
 #include "geometry/LayoutGeometry.h"
 #include "model/Building.h"
 #include "model/Proposal.h"
+#include "model/Requirement.h"
 #include "model/RoomGeometry.h"
 
 #include <clipper.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -421,10 +424,109 @@ void IfcStoryExporter::writeInteriorWalls(const std::shared_ptr<bg::Proposal>& s
     // reach into the exterior wall or into one another: each ends where the
     // exterior wall's inner face or an earlier wall begins.
     interiorWallLines.clear();
-    for (const ::WallPiece& piece : trimInteriorWalls(buildInteriorWalls(segments, inner, thickness), inner, thickness)) {
+    const std::vector<::WallPiece> trimmed =
+        trimInteriorWalls(buildInteriorWalls(segments, inner, thickness), inner, thickness);
+    // Rooms standing closer than a wall, or a room just short of the
+    // facade, leave walls or cavities too thin to build: those become one
+    // wall from room to room, or the wall reaches the facade.
+    const double minimum = minimumWallThickness(thickness);
+    std::vector<::WallPiece> merged, thin;
+    for (const ::WallPiece& piece : mergeThinWalls(trimmed, inner, minimum, merged, thin)) {
         interiorWallLines.push_back(piece.line);
         writeWall(piece.line, piece.thickness, "Kovra-Exterior-Wall", floor->level, "Interior Wall");
     }
+    for (const ::WallPiece& piece : merged)
+        reportMergedWall(source, floor->level, piece, thickness);
+    for (const ::WallPiece& piece : thin)
+        reportThinWall(source, floor->level, piece, thickness, minimum);
+}
+
+namespace {
+
+// A wall's footprint: x from, x to, y from, y to.
+std::array<double, 4> footprint(const ::WallPiece& piece)
+{
+    const bool alongX = std::fabs(piece.line[1].x - piece.line[0].x) >= std::fabs(piece.line[1].y - piece.line[0].y);
+    const double half = piece.thickness / 2.0;
+    if (alongX)
+        return {std::min(piece.line[0].x, piece.line[1].x), std::max(piece.line[0].x, piece.line[1].x),
+                piece.line[0].y - half, piece.line[0].y + half};
+    return {piece.line[0].x - half, piece.line[0].x + half, std::min(piece.line[0].y, piece.line[1].y),
+            std::max(piece.line[0].y, piece.line[1].y)};
+}
+
+// "A", "A" and "B", "A", "B" and "C".
+std::string nameList(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " and " : ", ";
+        text += "\"" + names[i] + "\"";
+    }
+    return text;
+}
+
+std::string nameOf(const bg::Room& room)
+{
+    return room.getRequirement() ? room.getRequirement()->name : room.name;
+}
+
+} // namespace
+
+void IfcStoryExporter::reportMergedWall(const std::shared_ptr<bg::Proposal>& source, int level,
+                                        const ::WallPiece& piece, double thickness)
+{
+    // The rooms whose own walls it joins: their sides lie half a wall inside
+    // its faces, and the rooms beyond them.
+    const auto box = footprint(piece);
+    const bool alongX = piece.line[0].y == piece.line[1].y;
+    const double low = (alongX ? box[2] : box[0]) + thickness / 2.0;
+    const double high = (alongX ? box[3] : box[1]) - thickness / 2.0;
+    const double from = alongX ? box[0] : box[2], to = alongX ? box[1] : box[3];
+    std::vector<std::string> names;
+    for (const auto& room : source->getRooms()) {
+        if (room->level != level)
+            continue;
+        const double r0 = alongX ? room->position.y : room->position.x;
+        const double r1 = r0 + (alongX ? room->size.y : room->size.x);
+        const double a0 = alongX ? room->position.x : room->position.y;
+        const double a1 = a0 + (alongX ? room->size.x : room->size.y);
+        if (std::min(a1, to) - std::max(a0, from) <= thickness / 2.0 + 1e-6)
+            continue;
+        if (std::fabs(r1 - low) <= 1e-4 || std::fabs(r0 - high) <= 1e-4)
+            names.push_back(nameOf(*room));
+    }
+    if (names.size() < 2)
+        return;
+    const double gap = high - low;
+    const std::string why = gap < thickness - 1e-6
+                                ? "too close for a wall each"
+                                : "which leaves a cavity of " + lengthText(gap - thickness) +
+                                      " between their walls, too narrow to build";
+    warnings.push_back("The rooms " + nameList(names) + " on storey " + storeyLabel(level) + " stand " +
+                       lengthText(gap) + " apart, " + why + ": one wall " + lengthText(piece.thickness) +
+                       " thick is written between them.");
+}
+
+void IfcStoryExporter::reportThinWall(const std::shared_ptr<bg::Proposal>& source, int level,
+                                      const ::WallPiece& piece, double thickness, double minimum)
+{
+    const auto box = footprint(piece);
+    const double reach = thickness / 2.0 + 1e-6;
+    std::vector<std::string> names;
+    for (const auto& room : source->getRooms()) {
+        if (room->level != level)
+            continue;
+        const double x0 = room->position.x - reach, x1 = room->position.x + room->size.x + reach;
+        const double y0 = room->position.y - reach, y1 = room->position.y + room->size.y + reach;
+        if (std::min(x1, box[1]) - std::max(x0, box[0]) > 1e-6 && std::min(y1, box[3]) - std::max(y0, box[2]) > 1e-6)
+            names.push_back(nameOf(*room));
+    }
+    warnings.push_back("A wall " + lengthText(piece.thickness) + " thick" +
+                       (names.empty() ? std::string() : " beside " + nameList(names)) + " on storey " +
+                       storeyLabel(level) + " is left out: a wall must be at least " + lengthText(minimum) +
+                       " thick.");
 }
 
 void IfcStoryExporter::connectWalls()

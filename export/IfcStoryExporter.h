@@ -10,12 +10,14 @@
 #include "export/ExportSettings.h"
 #include "export/OrderedMap.h"
 #include "export/Records.h"
+#include "geometry/LayoutGeometry.h"
 #include "ifc/Writer.h"
 
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,8 @@ public:
     OrderedMap<EntityPtr, std::list<EntityPtr>> storeySlabs;
     OrderedMap<EntityPtr, std::list<EntityPtr>> storeySpaces;
     OrderedMap<std::string, EntityPtr> doorNames;
+    // Keys of the required doors left out so far, each named once.
+    std::set<std::string> doorsLeftOut;
     // The construction material, its layer sets by thickness, and the layer
     // set usages by axis and thickness with the elements that use them.
     EntityPtr constructionMaterial;
@@ -232,6 +236,12 @@ private:
     void writeInteriorDoors(const std::shared_ptr<bg::Room>& room, int level,
                             std::map<std::string, std::string>& unhosted);
     void writeWindow(const std::shared_ptr<bg::Room>& room, int level);
+    // Warnings naming the rooms beside an interior wall merged from two, or
+    // beside one left out as too thin.
+    void reportMergedWall(const std::shared_ptr<bg::Proposal>& source, int level, const ::WallPiece& piece,
+                          double thickness);
+    void reportThinWall(const std::shared_ptr<bg::Proposal>& source, int level, const ::WallPiece& piece,
+                        double thickness, double minimum);
 };
 
 } // namespace bgexport

@@ -3,7 +3,9 @@
 #include <clipper2/clipper.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -450,6 +452,174 @@ std::vector<WallPiece> trimInteriorWalls(const std::vector<Segment>& walls, cons
             exact.push_back(alongX ? p.y : p.x);
         for (WallPiece& piece : rectanglesAlong(region, alongX, exact))
             result.push_back(std::move(piece));
+    }
+    return result;
+}
+
+namespace {
+
+// A wall piece as a box: along its line from a0 to a1, across it from c0 to
+// c1.
+struct WallBox {
+    bool alongX;
+    double a0, a1, c0, c1;
+};
+
+WallBox boxOfPiece(const WallPiece& piece)
+{
+    const bool alongX = runsAlongX(piece.line[0], piece.line[1]);
+    const double a0 = alongX ? std::min(piece.line[0].x, piece.line[1].x) : std::min(piece.line[0].y, piece.line[1].y);
+    const double a1 = alongX ? std::max(piece.line[0].x, piece.line[1].x) : std::max(piece.line[0].y, piece.line[1].y);
+    const double key = alongX ? piece.line[0].y : piece.line[0].x;
+    return {alongX, a0, a1, key - piece.thickness / 2.0, key + piece.thickness / 2.0};
+}
+
+WallPiece pieceOfBox(const WallBox& box)
+{
+    const double key = (box.c0 + box.c1) / 2.0;
+    const Segment line = box.alongX ? Segment{Vec2(box.a0, key), Vec2(box.a1, key)}
+                                    : Segment{Vec2(key, box.a0), Vec2(key, box.a1)};
+    return {line, box.c1 - box.c0};
+}
+
+// The box in plan coordinates: x from, x to, y from, y to.
+std::array<double, 4> planOf(const WallBox& box)
+{
+    return box.alongX ? std::array<double, 4>{box.a0, box.a1, box.c0, box.c1}
+                      : std::array<double, 4>{box.c0, box.c1, box.a0, box.a1};
+}
+
+// Pieces under a millimetre, as trimInteriorWalls drops them.
+bool tooSmall(const WallBox& box)
+{
+    return box.a1 - box.a0 < 1e-3 || box.c1 - box.c0 < 1e-3;
+}
+
+// What of the box `from` lies outside `cut`, as boxes along the same line.
+std::vector<WallBox> boxMinus(const WallBox& from, const WallBox& cut)
+{
+    const auto f = planOf(from), c = planOf(cut);
+    const double x0 = std::max(f[0], c[0]), x1 = std::min(f[1], c[1]);
+    const double y0 = std::max(f[2], c[2]), y1 = std::min(f[3], c[3]);
+    if (x1 - x0 <= 1e-9 || y1 - y0 <= 1e-9)
+        return {from};
+    // The common part in the piece's own terms.
+    const double a0 = from.alongX ? x0 : y0, a1 = from.alongX ? x1 : y1;
+    const double c0 = from.alongX ? y0 : x0, c1 = from.alongX ? y1 : x1;
+    std::vector<WallBox> rest;
+    const WallBox parts[] = {{from.alongX, from.a0, a0, from.c0, from.c1},
+                             {from.alongX, a1, from.a1, from.c0, from.c1},
+                             {from.alongX, a0, a1, from.c0, c0},
+                             {from.alongX, a0, a1, c1, from.c1}};
+    for (const WallBox& part : parts)
+        if (!tooSmall(part))
+            rest.push_back(part);
+    return rest;
+}
+
+} // namespace
+
+std::vector<WallPiece> mergeThinWalls(std::vector<WallPiece> walls, const std::vector<Vec2>& contour, double minimum,
+                                      std::vector<WallPiece>& merged, std::vector<WallPiece>& thin)
+{
+    // The contour's axis-parallel edges as lines with the side the floor
+    // lies on: +1 towards larger coordinates across the edge, -1 towards
+    // smaller.
+    struct Face {
+        bool alongX;
+        double line, from, to;
+        int inside;
+    };
+    std::vector<Face> faces;
+    const int turn = twiceSignedArea(contour) > 0.0 ? 1 : -1;
+    for (std::size_t i = 0; i < contour.size(); ++i) {
+        const Vec2& a = contour[i];
+        const Vec2& b = contour[(i + 1) % contour.size()];
+        // Counter-clockwise, the floor lies left of every edge.
+        if (std::fabs(a.y - b.y) < 1e-9 && a.x != b.x)
+            faces.push_back({true, a.y, std::min(a.x, b.x), std::max(a.x, b.x), (b.x > a.x ? 1 : -1) * turn});
+        else if (std::fabs(a.x - b.x) < 1e-9 && a.y != b.y)
+            faces.push_back({false, a.x, std::min(a.y, b.y), std::max(a.y, b.y), (b.y > a.y ? -1 : 1) * turn});
+    }
+
+    const double eps = 1e-9;
+    struct Item {
+        WallBox box;
+        std::optional<WallPiece> untouched; // the wall as it came, free of rounding
+        bool merged = false;
+    };
+    std::vector<Item> items;
+    for (const WallPiece& wall : walls)
+        items.push_back({boxOfPiece(wall), wall, false});
+    auto thinBox = [&](const WallBox& box) { return box.c1 - box.c0 < minimum - eps; };
+    // Every merge makes one wall of two and takes what it covers from the
+    // others, so the walls only grow together; the bound is a safeguard.
+    for (std::size_t round = 0; round < 4 * items.size() * items.size() + 4; ++round) {
+        bool found = false;
+        std::size_t first = 0, second = 0;
+        for (std::size_t i = 0; i < items.size() && !found; ++i)
+            for (std::size_t j = i + 1; j < items.size() && !found; ++j) {
+                const WallBox& a = items[i].box;
+                const WallBox& b = items[j].box;
+                if (a.alongX != b.alongX || std::min(a.a1, b.a1) - std::max(a.a0, b.a0) < 1e-3)
+                    continue;
+                const double gap = std::max(a.c0, b.c0) - std::min(a.c1, b.c1);
+                const bool cavity = gap > 1e-6 && gap < minimum - eps;
+                const bool againstThin = std::fabs(gap) <= 1e-6 && (thinBox(a) || thinBox(b));
+                if (cavity || againstThin) {
+                    found = true;
+                    first = i;
+                    second = j;
+                }
+            }
+        WallBox joined{};
+        if (found) {
+            const WallBox a = items[first].box, b = items[second].box;
+            joined = {a.alongX, std::max(a.a0, b.a0), std::min(a.a1, b.a1), std::min(a.c0, b.c0),
+                      std::max(a.c1, b.c1)};
+        } else {
+            // A cavity between a wall and the exterior wall.
+            for (std::size_t i = 0; i < items.size() && !found; ++i)
+                for (const Face& face : faces) {
+                    const WallBox& a = items[i].box;
+                    if (a.alongX != face.alongX || std::min(a.a1, face.to) - std::max(a.a0, face.from) < 1e-3)
+                        continue;
+                    const double gap = face.inside > 0 ? a.c0 - face.line : face.line - a.c1;
+                    if (gap > 1e-6 && gap < minimum - eps) {
+                        joined = {a.alongX, std::max(a.a0, face.from), std::min(a.a1, face.to),
+                                  face.inside > 0 ? face.line : a.c0, face.inside > 0 ? a.c1 : face.line};
+                        found = true;
+                        first = second = i;
+                        break;
+                    }
+                }
+        }
+        if (!found)
+            break;
+        std::vector<Item> next;
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const std::vector<WallBox> rest = boxMinus(items[k].box, joined);
+            if (k != first && k != second && rest.size() == 1 && rest[0].a0 == items[k].box.a0 &&
+                rest[0].a1 == items[k].box.a1 && rest[0].c0 == items[k].box.c0 && rest[0].c1 == items[k].box.c1) {
+                next.push_back(items[k]);
+                continue;
+            }
+            for (const WallBox& part : rest)
+                next.push_back({part, std::nullopt, false});
+        }
+        next.push_back({joined, std::nullopt, true});
+        items = std::move(next);
+    }
+    std::vector<WallPiece> result;
+    for (const Item& item : items) {
+        const WallPiece piece = item.untouched ? *item.untouched : pieceOfBox(item.box);
+        if (thinBox(item.box)) {
+            thin.push_back(piece);
+            continue;
+        }
+        if (item.merged)
+            merged.push_back(piece);
+        result.push_back(piece);
     }
     return result;
 }

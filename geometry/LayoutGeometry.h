@@ -114,6 +114,26 @@ struct WallPiece {
 std::vector<WallPiece> trimInteriorWalls(const std::vector<Segment>& walls, const std::vector<Vec2>& contour,
                                          double t);
 
+// The thinnest interior wall the export writes for walls of thickness t: a
+// thinner one is a left-over of rooms standing closer than a wall, which no
+// builder puts up.
+inline double minimumWallThickness(double t)
+{
+    return t / 2.0;
+}
+
+// The interior walls as trimInteriorWalls yields them, mended where parallel
+// walls lie closer than `minimum`: a wall thinner than that against another,
+// or a cavity narrower than that between two, becomes one wall over the
+// stretch they share, from the far face of the one to the far face of the
+// other; a cavity narrower than that between a wall and the contour (the
+// exterior walls' inner faces) is closed by widening the wall up to the
+// contour. Walls that crossed a closed cavity are cut back to its faces.
+// Each joined or widened wall is listed in `merged` as well. Walls that stay
+// thinner than `minimum` (none lies beside them) are moved to `thin`.
+std::vector<WallPiece> mergeThinWalls(std::vector<WallPiece> walls, const std::vector<Vec2>& contour, double minimum,
+                                      std::vector<WallPiece>& merged, std::vector<WallPiece>& thin);
+
 // The room's rectangle without the band of the outer wall (the contour grown
 // by outerWallThickness, with the contour itself as a hole), collinear points
 // removed; start vertex and orientation are the library's. Empty when

@@ -195,6 +195,13 @@ void Building::read(References& references, tinyxml2::XMLElement* element)
         auto floor = references.resolveFloor(xml::requiredText(child, "uuid"), std::make_shared<Floor>());
         floor->read(references, child);
         floors.push_back(floor);
+        // Kept, so that the outline can be drawn on the building page; the
+        // optimiser and the export cannot use the floor until then.
+        if (floor->contour.size() < 3)
+            references.warnings.push_back("Building \"" + name + "\": the floor on level " +
+                                          std::to_string(floor->level) +
+                                          " has no outline; draw one on the building page before laying out or "
+                                          "exporting.");
     }
     relinkByLevel(floors);
 

@@ -360,6 +360,26 @@ void KovraClientDialog::saveProject()
     const std::string chosenName = overwrite ? project->name : newName;
     PrivateFolder staging;
 
+    // The model is written before anything is stored: a model that cannot
+    // be written leaves the platform as it was, and the user hears why.
+    const std::shared_ptr<bg::Proposal> modelProposal =
+        ifcFile && !project->proposals.empty() ? project->proposals.front() : nullptr;
+    const std::string modelPath = staging.file("model.ifc");
+    if (modelProposal && modelProposal->getBuilding()) {
+        const std::vector<KovraClient::KovraUser> users = client->getUsers();
+        const std::string author = users.empty() ? std::string() : users.front().name;
+        try {
+            bgexport::exportProposal(project, modelProposal, modelPath, bgexport::schemaIfc4,
+                                     *bgexport::getExportSettings(), author);
+        } catch (const std::exception& error) {
+            showNotice(wxString::FromUTF8("Nothing was saved: the IFC model cannot be written. " +
+                                          std::string(error.what()) +
+                                          "\nUntick \"IFC File\" to save the project alone."));
+            return;
+        }
+        checkStagedFile(modelPath);
+    }
+
     if (projectFile) {
         std::stringstream text;
         project->saveToStream(text);
@@ -378,19 +398,12 @@ void KovraClientDialog::saveProject()
             showNotice(wxString::FromUTF8(stored.notice));
     }
 
-    if (ifcFile && !project->proposals.empty()) {
-        const std::shared_ptr<bg::Proposal> proposal = project->proposals.front();
-        if (!proposal->getBuilding()) {
+    if (modelProposal) {
+        if (!modelProposal->getBuilding()) {
             showNotice("The first proposal has no building, so no IFC file was saved.");
         } else {
-            const std::vector<KovraClient::KovraUser> users = client->getUsers();
-            const std::string author = users.empty() ? std::string() : users.front().name;
             const std::string fileName = chosenName + ".ifc";
-            const std::string path = staging.file("model.ifc");
-            bgexport::exportProposal(project, proposal, path, bgexport::schemaIfc4, *bgexport::getExportSettings(),
-                                     author);
-            checkStagedFile(path);
-            const Upload stored = upload(*client, path, fileName, target.platformId, std::string());
+            const Upload stored = upload(*client, modelPath, fileName, target.platformId, std::string());
             repository.addResourceRow(target.item, stored.resource.id, stored.resource.name, "",
                                       stored.resource.date);
             if (!stored.notice.empty())

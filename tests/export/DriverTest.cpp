@@ -199,6 +199,33 @@ TEST_F(Refusal, ProposalWithoutBuildingOrWithAGapInItsLevelsIsRefused)
     EXPECT_EQ(kovra_test::readText(target()), "earlier export\n");
 }
 
+// A floor without an outline has no slab or walls to write: the export
+// refuses it in its own words, naming the floor, whatever the writers would
+// have thrown.
+TEST_F(Refusal, FloorWithoutAnOutlineIsNamed)
+{
+    for (std::size_t points : {0u, 1u, 2u}) {
+        SCOPED_TRACE(points);
+        auto building = kovra_test::makeRectBuilding(10, 8, 2);
+        for (auto& floor : building->floors)
+            if (floor->level == 1)
+                floor->contour.resize(points);
+        auto project = projectWith(building);
+        for (int schema : {bgexport::schemaIfc4, bgexport::schemaIfc2x3}) {
+            try {
+                exporttest::exportTo(target(), project, project->proposals.front(), schema);
+                FAIL() << "no exception";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("The floor on level 1 (storey 1.OG) of the building \"" +
+                                                     building->name + "\" has no outline"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(kovra_test::readText(target()), "earlier export\n");
+}
+
 TEST_F(Refusal, PathThatCannotBeWrittenIsReportedAndNothingIsCreated)
 {
     auto project = projectWith(kovra_test::makeRectBuilding(10, 8));

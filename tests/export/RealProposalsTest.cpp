@@ -310,12 +310,20 @@ TEST_P(RealProposal, ElementsMatchThePlan)
                     segments.push_back(segment);
         // Interior walls as the plan's centre lines give them, each of the
         // inner wall thickness but where it runs into the exterior wall:
-        // there it ends, or is thinner, at the exterior wall's inner face.
+        // there it ends, or is thinner, at the exterior wall's inner face;
+        // and where rooms stand closer than a wall, one wall joins them.
         double thickness = p.innerWallStrength;
         const std::vector<Segment> lines = buildInteriorWalls(segments, inner, thickness);
         std::multiset<long long> expected;
-        for (const WallPiece& piece : trimInteriorWalls(lines, inner, thickness))
+        std::vector<WallPiece> merged, thin;
+        for (const WallPiece& piece : mergeThinWalls(trimInteriorWalls(lines, inner, thickness), inner,
+                                                     minimumWallThickness(thickness), merged, thin))
             expected.insert(std::llround(piece.thickness * 1e9));
+        EXPECT_TRUE(thin.empty()) << storey;
+        if (!interiorThicknesses[storey].empty()) {
+            EXPECT_GE(*interiorThicknesses[storey].begin(), std::llround(minimumWallThickness(thickness) * 1e9))
+                << storey;
+        }
         EXPECT_EQ(interior[storey], static_cast<int>(expected.size())) << storey;
         EXPECT_EQ(interiorThicknesses[storey], expected) << storey;
     }

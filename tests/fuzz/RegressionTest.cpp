@@ -1,6 +1,7 @@
 // Every input that once broke a fuzz target, kept under
-// tests/fuzz/regressions/<target>/, and the seed files of the targets run
-// through the same target functions as the fuzzers, without a fuzzer.
+// tests/fuzz/regressions/<target>/ (the export's also those of the project
+// target), and the seed files of the targets run through the same target
+// functions as the fuzzers, without a fuzzer.
 
 #include "FuzzTargets.h"
 
@@ -44,6 +45,10 @@ std::vector<Input> allInputs()
     for (const kovra_fuzz::Target& target : kovra_fuzz::targets) {
         addFolder(inputs, target, source / "tests/fuzz/regressions" / target.name);
         const std::string name = target.name;
+        // A project that once broke the reader may load now and break the
+        // export: the export meets every kept project too.
+        if (name == "export")
+            addFolder(inputs, target, source / "tests/fuzz/regressions/project");
         if (name == "project" || name == "export") {
             addFolder(inputs, target, source / "tests/data", ".xsp");
             addFolder(inputs, target, source / "bench/data", ".xsp");

@@ -570,3 +570,90 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct ThinWallCase {
+    const char* name;
+    std::vector<WallPiece> walls;
+    std::vector<WallPiece> expected; // in the order returned
+    std::size_t merged;
+    std::size_t thin;
+};
+
+class MergeThinWalls : public ::testing::TestWithParam<ThinWallCase> {};
+
+// With walls 0.2 thick the minimum is 0.1; the exterior walls' inner faces
+// run round 0..10 x 0..8.
+TEST_P(MergeThinWalls, LeaveNoWallOrCavityThinnerThanTheMinimum)
+{
+    const std::vector<Vec2> outline{{0, 0}, {10, 0}, {10, 8}, {0, 8}};
+    std::vector<WallPiece> merged, thin;
+    const std::vector<WallPiece> pieces = mergeThinWalls(GetParam().walls, outline, minimumWallThickness(0.2), merged, thin);
+    ASSERT_EQ(pieces.size(), GetParam().expected.size());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const WallPiece& want = GetParam().expected[i];
+        EXPECT_NEAR(pieces[i].thickness, want.thickness, 1e-9) << i;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(pieces[i].line[k].x, want.line[k].x, 1e-9) << i << " end " << k;
+            EXPECT_NEAR(pieces[i].line[k].y, want.line[k].y, 1e-9) << i << " end " << k;
+        }
+    }
+    EXPECT_EQ(merged.size(), GetParam().merged);
+    EXPECT_EQ(thin.size(), GetParam().thin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeThinWalls,
+    ::testing::Values(
+        // A 1 cm left-over against a whole wall: one wall over both.
+        ThinWallCase{"ThinAgainstAWall",
+                  {{{Vec2(0, 4), Vec2(4, 4)}, 0.2}, {{Vec2(0, 4.105), Vec2(4, 4.105)}, 0.01}},
+                  {{{Vec2(0, 4.005), Vec2(4, 4.005)}, 0.21}},
+                  1,
+                  0},
+        // The left-over of trimming two rooms 5 cm apart: merged where it
+        // lies, the walls beyond keep their own lines.
+        ThinWallCase{"StaggeredRoomsFiveCentimetresApart",
+                  {{{Vec2(0, 4), Vec2(4, 4)}, 0.2},
+                   {{Vec2(2, 4.125), Vec2(4, 4.125)}, 0.05},
+                   {{Vec2(4, 4.05), Vec2(6, 4.05)}, 0.2}},
+                  {{{Vec2(0, 4), Vec2(2, 4)}, 0.2},
+                   {{Vec2(4, 4.05), Vec2(6, 4.05)}, 0.2},
+                   {{Vec2(2, 4.025), Vec2(4, 4.025)}, 0.25}},
+                  1,
+                  0},
+        // A 5 cm cavity between two walls, bridged by a stub: one wall from
+        // face to face, the stub gone.
+        ThinWallCase{"NarrowCavityWithAStub",
+                  {{{Vec2(2, 4.1), Vec2(2, 4.15)}, 0.2},
+                   {{Vec2(0, 4), Vec2(4, 4)}, 0.2},
+                   {{Vec2(0, 4.25), Vec2(4, 4.25)}, 0.2}},
+                  {{{Vec2(0, 4.125), Vec2(4, 4.125)}, 0.45}},
+                  1,
+                  0},
+        // A cavity of 12 cm and walls side by side stay as they are.
+        ThinWallCase{"WideCavityAndDoubleWall",
+                  {{{Vec2(0, 4), Vec2(4, 4)}, 0.2},
+                   {{Vec2(0, 4.32), Vec2(4, 4.32)}, 0.2},
+                   {{Vec2(6, 0), Vec2(6, 4)}, 0.2},
+                   {{Vec2(6.2, 0), Vec2(6.2, 4)}, 0.2}},
+                  {{{Vec2(0, 4), Vec2(4, 4)}, 0.2},
+                   {{Vec2(0, 4.32), Vec2(4, 4.32)}, 0.2},
+                   {{Vec2(6, 0), Vec2(6, 4)}, 0.2},
+                   {{Vec2(6.2, 0), Vec2(6.2, 4)}, 0.2}},
+                  0,
+                  0},
+        // A room 0.15 m short of the north facade: its wall, 5 cm from the
+        // exterior wall, reaches it; one 0.12 m from the west facade is
+        // left as it is.
+        ThinWallCase{"NarrowCavityAtTheFacade",
+                     {{{Vec2(2, 7.85), Vec2(6, 7.85)}, 0.2}, {{Vec2(0.22, 1), Vec2(0.22, 5)}, 0.2}},
+                     {{{Vec2(0.22, 1), Vec2(0.22, 5)}, 0.2}, {{Vec2(2, 7.875), Vec2(6, 7.875)}, 0.25}},
+                     1,
+                     0},
+        // A thin wall with nothing beside it is no wall.
+        ThinWallCase{"ThinAlone", {{{Vec2(0, 4), Vec2(4, 4)}, 0.05}}, {}, 0, 1}),
+    [](const ::testing::TestParamInfo<ThinWallCase>& info) { return std::string(info.param.name); });
+
+} // namespace

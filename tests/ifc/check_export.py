@@ -1,12 +1,12 @@
 """Reads an exported IFC file back with IfcOpenShell and prints, as one JSON
 document, what the export tests compare with the plan: the storeys in file
 order, and per product its type, name, storey, geometric volume (openings
-cut), base quantities and common properties, its material layer set
-usages, and how the spatial structure holds it; its space boundaries with
-their faces placed in the world; under "wallFaces" per space what its
-second-level boundaries on wall faces cover; and under "walk" what a
-person meets beyond each door's faces and the volume walls of one storey
-share.
+cut), for walls the box of their whole shape ("low", "high"), base
+quantities and common properties, its material layer set usages, and how
+the spatial structure holds it; its space boundaries with their faces
+placed in the world; under "wallFaces" per space what its second-level
+boundaries on wall faces cover; and under "walk" what a person meets beyond
+each door's faces and the volume walls of one storey share.
 
 usage: python3 check_export.py FILE.ifc
 """
@@ -246,6 +246,9 @@ def main(path):
                 points = numpy.array(shape.geometry.verts).reshape(-1, 3)
                 if len(points):
                     whole_boxes[product.id()] = (points.min(axis=0), points.max(axis=0))
+                    if product.is_a("IfcWall"):
+                        entry["low"] = [float(v) for v in points.min(axis=0)]
+                        entry["high"] = [float(v) for v in points.max(axis=0)]
                 if len(points):
                     boxes[product.id()] = (points.min(axis=0), points.max(axis=0))
             except Exception as error:  # reported, the test decides

@@ -190,6 +190,29 @@ TEST(HostileFile, ALayoutOnALinkOnlyFloorLosesItOnTheFirstLoad)
     EXPECT_EQ(maskIds(saveText(*bg::Project::loadFromText(saved))), maskIds(saved));
 }
 
+// A floor without an outline (no point, or one or two) opens, so that its
+// outline can be drawn, and the warnings name it.
+TEST(HostileFile, AFloorWithoutAnOutlineOpensWithAWarningNamingIt)
+{
+    for (const char* contour : {"<contour/>", "<contour><position><x>0</x><y>0</y></position></contour>",
+                                "<contour><position><x>0</x><y>0</y></position>"
+                                "<position><x>5</x><y>0</y></position></contour>"}) {
+        SCOPED_TRACE(contour);
+        const std::string file = std::string("<project><name>p</name><building><uuid>b</uuid><name>House</name>"
+                                             "<floor><uuid>f</uuid><level>1</level>") +
+                                 contour + "</floor></building></project>";
+        std::vector<std::string> warnings;
+        auto project = bg::Project::loadFromText(file, &warnings);
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                            "Building \"House\": the floor on level 1 has no outline; draw one on the building "
+                            "page before laying out or exporting."),
+                  warnings.end())
+            << testing::PrintToString(warnings);
+        const std::string saved = saveText(*project);
+        EXPECT_EQ(maskIds(saveText(*bg::Project::loadFromText(saved))), maskIds(saved));
+    }
+}
+
 TEST(HostileFile, FloorsAreRelinkedToTheLastFloorOfTheNextLevel)
 {
     bg::Building building("B");

@@ -319,6 +319,24 @@ TEST_F(PlatformSaveTest, AFirstProposalWithoutBuildingSkipsTheIfcFile)
     EXPECT_EQ(filesIn(platform.root() / "Other"), std::vector<std::string>{"House.xsp"});
 }
 
+// A model the export refuses (a floor without an outline) stores nothing,
+// not even the project, and the notice names the floor and the way out.
+TEST_F(PlatformSaveTest, AModelThatCannotBeWrittenStoresNothingAndSaysWhy)
+{
+    getAppState().project->proposals.front()->building->floors.front()->contour.clear();
+    open();
+    select({"Other"});
+    tick(true, true);
+    wxTEST_DIALOG(save(), ExpectMessage("Nothing was saved: the IFC model cannot be written. The floor on level 0"));
+    EXPECT_TRUE(filesIn(platform.root() / "Other").empty());
+    EXPECT_TRUE(getAppState().platformResourceId.empty());
+    EXPECT_TRUE(dialog->IsShown());
+
+    tick(true, false);
+    save();
+    EXPECT_EQ(filesIn(platform.root() / "Other"), std::vector<std::string>{"House.xsp"});
+}
+
 // The requirement-set dialog on the same platform.
 using RequirementPlatformTest = PlatformSaveTest;
 
