@@ -95,6 +95,7 @@ std::vector<StoreEntry> DavStore::propfind(const std::string& path, bool folder,
     request.url = url(path, folder);
     request.headers = {std::string("Depth: ") + depth, "Content-Type: application/xml; charset=utf-8"};
     request.body = propfindBody;
+    request.progress = progress();
     const HttpResponse response = send(request);
     status = response.status;
     if (status != 207)
