@@ -492,8 +492,11 @@ void FolderStore::remove(const std::string& path, const std::string& ifVersion)
     const Descriptor parent = parentOf(path);
     const std::string name = baseName(path);
     struct stat info {};
-    if (::fstatat(parent.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(parent.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!ifVersion.empty() && errno == ENOENT)
+            throw StoreError(StoreError::Kind::Changed, "\"" + name + "\" is no longer on the platform.");
         missing(path);
+    }
     if (ifVersion.empty()) {
         if (!removeTree(parent.get(), name, 0))
             fail(errno, path, "delete");

@@ -148,6 +148,9 @@ public:
     // may replace and nothing else.
     std::map<std::string, std::string> heldVersions;
     std::map<std::string, long long> sizes; // by id, as last listed or stored
+    // By id: the version a listing last showed, which a delete or rename of
+    // the file the user picked names, so that it acts on what was shown.
+    std::map<std::string, std::string> listedVersions;
     std::vector<RefusedName> refused;
     Progress progress;
     unsigned long long nextId = 1;
@@ -279,6 +282,7 @@ public:
             } else {
                 const std::string id = idFor(path, false);
                 sizes[id] = entry.size;
+                listedVersions[id] = entry.version;
                 children.resources.push_back(
                     KovraResource{id, entry.name, entry.link ? "symbolic link" : "", entry.modified});
             }
@@ -286,25 +290,44 @@ public:
         return children;
     }
 
-    void rename(const std::string& id, const std::string& newName, Kind kind, const std::string& ifVersion = {})
+    // The version a change of the file id names when the caller gives none.
+    std::string shownVersion(const std::string& id, Kind kind) const
+    {
+        const auto it = listedVersions.find(id);
+        return kind == Kind::Resource && it != listedVersions.end() ? it->second : std::string();
+    }
+
+    void rename(const std::string& id, const std::string& newName, Kind kind, std::string ifVersion = {})
     {
         Store& platform = requireStore();
         checkName(newName);
         const Object current = object(id, kind);
         if (baseName(current.path) == newName)
             return;
+        if (ifVersion.empty())
+            ifVersion = shownVersion(id, kind);
         const std::string target = childPath(parentPath(current.path), newName);
         platform.move(current.path, target, ifVersion);
         moved(current.path, target);
     }
 
-    void remove(const std::string& id, Kind kind, const std::string& ifVersion = {})
+    // replacing: the delete makes way for a new copy, so a file already gone
+    // was not replaced by it (Changed) rather than removed as asked.
+    void remove(const std::string& id, Kind kind, std::string ifVersion = {}, bool replacing = false)
     {
         Store& platform = requireStore();
         const Object current = object(id, kind);
+        if (ifVersion.empty())
+            ifVersion = shownVersion(id, kind);
         try {
             platform.remove(current.path, ifVersion);
         } catch (const StoreError& error) {
+            if (error.kind() == StoreError::Kind::Changed && replacing)
+                throw;
+            if (error.kind() == StoreError::Kind::Changed && !platform.stat(current.path)) {
+                retired(current.path);
+                return;
+            }
             if (error.kind() != StoreError::Kind::NotFound)
                 throw;
             // "Not found" counts as removed only when it is true: a server
@@ -313,6 +336,9 @@ public:
                 throw StoreError(StoreError::Kind::Other,
                                  "The platform answered that \"" + baseName(current.path) +
                                      "\" is gone, but still lists it; it was kept.");
+            if (replacing)
+                throw StoreError(StoreError::Kind::Changed,
+                                 "\"" + baseName(current.path) + "\" is no longer on the platform.");
         }
         retired(current.path);
     }
@@ -336,6 +362,7 @@ public:
         ids.clear();
         uploadedVersions.clear();
         heldVersions.clear();
+        listedVersions.clear();
         sizes.clear();
         refused.clear();
     }
@@ -642,6 +669,7 @@ KovraResource cKovraClient::getResource(const std::string& id)
     const auto entry = platform.stat(path);
     if (!entry || entry->folder)
         throw StoreError(StoreError::Kind::NotFound, "\"" + baseName(path) + "\" no longer exists on the platform.");
+    impl_->listedVersions[id] = entry->version;
     return KovraResource{id, entry->name, entry->link ? "symbolic link" : "", entry->modified};
 }
 
@@ -652,6 +680,8 @@ std::string cKovraClient::storedCopyProblem(const std::string& id, long long byt
     const auto entry = platform.stat(path);
     if (!entry || entry->folder || entry->link)
         return "the platform does not list the new copy \"" + baseName(path) + "\"";
+    // A faulty copy is removed as it is listed now.
+    impl_->listedVersions[id] = entry->version;
     if (entry->size != bytes)
         return "the platform lists the new copy with " +
                (entry->size < 0 ? std::string("no size") : std::to_string(entry->size) + " bytes") + ", not the " +
@@ -662,6 +692,7 @@ std::string cKovraClient::storedCopyProblem(const std::string& id, long long byt
         return "the platform lists the new copy with another version tag than it gave the upload";
     // What was read back is the copy this client holds from now on.
     impl_->heldVersions[id] = entry->version;
+    impl_->listedVersions[id] = entry->version;
     return {};
 }
 
@@ -697,7 +728,7 @@ void cKovraClient::deleteHeldResource(const std::string& id)
 {
     impl_->requireStore();
     const std::string path = impl_->object(id, Kind::Resource).path;
-    impl_->remove(id, Kind::Resource, impl_->held(id, path));
+    impl_->remove(id, Kind::Resource, impl_->held(id, path), true);
 }
 
 void cKovraClient::renameHeldResource(const std::string& id, const std::string& newName)

@@ -102,6 +102,9 @@ public:
     KovraResource getResource(const std::string& id);
 
     // Nothing on the platform is ever replaced: a name that is taken throws.
+    // A file is renamed or deleted only while it is the version last listed
+    // or read (If-Match on a server); one changed since throws
+    // kovraplatform::StoreError of kind Changed, to be listed again.
     void renameAsset(const std::string& id, const std::string& newName);
     void renameFolder(const std::string& id, const std::string& newName);
     void renameResource(const std::string& id, const std::string& newName);
