@@ -139,11 +139,11 @@ std::string shortDisplayName(const std::string& name)
     constexpr std::size_t shownAtMost = 60;
     const std::vector<Decoded> decoded = decodeUtf8(name);
     if (decoded.size() <= shownAtMost)
-        return displayName(name);
+        return "\"" + displayName(name) + "\"";
     std::string head;
     for (std::size_t k = 0; k < shownAtMost; ++k)
         head += decoded[k].bytes;
-    return displayName(head) + "... (" + std::to_string(name.size()) + " bytes)";
+    return "\"" + displayName(head) + "...\" (" + std::to_string(name.size()) + " bytes)";
 }
 
 namespace {

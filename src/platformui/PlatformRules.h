@@ -27,8 +27,8 @@ std::string savedNameProblem(const std::string& name);
 // "<U+XXXX>", as are Cyrillic and Greek letters in a name that also holds
 // Latin ones, where they pass for Latin letters. Other names are unchanged.
 std::string displayName(const std::string& name);
-// displayName, cut to about 60 characters with the whole name's length in
-// bytes said, for notices about names that may be endless.
+// displayName in quotes, for notices about names that may be endless: cut
+// after 60 characters, the whole name's length in bytes said after it.
 std::string shortDisplayName(const std::string& name);
 
 // What the progress window of a platform command says: "12 MB of 30 MB" or

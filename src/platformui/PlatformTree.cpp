@@ -106,7 +106,7 @@ std::string RemoteRepository::notice() const
     // A few names are enough to find them; the count says the rest.
     constexpr std::size_t namedAtMost = 8;
     std::string text;
-    const auto name = [&](const LeftOut& entry) { return "\"" + shortDisplayName(entry.name) + "\": " + entry.why; };
+    const auto name = [&](const LeftOut& entry) { return shortDisplayName(entry.name) + ": " + entry.why; };
     if (refusedNames > 0) {
         text += "\n- " + std::to_string(refusedNames) +
                 (refusedNames == 1 ? " entry whose name cannot be used" : " entries whose names cannot be used") +
