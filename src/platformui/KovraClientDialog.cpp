@@ -14,6 +14,7 @@
 #include "model/Project.h"
 #include "model/Proposal.h"
 #include "platform/KovraClient.h"
+#include "platform/Store.h"
 #include "platform/Limits.h"
 #include "platform/Paths.h"
 
@@ -40,6 +41,10 @@ void guarded(Command&& command)
 {
     try {
         command();
+    } catch (const kovraplatform::StoreError& error) {
+        // A cancel leaves everything as it was, and the user knows why.
+        if (error.kind() != kovraplatform::StoreError::Kind::Cancelled)
+            tellPlatformFailure(error);
     } catch (const std::exception& error) {
         tellPlatformFailure(error);
     }

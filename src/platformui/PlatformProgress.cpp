@@ -19,12 +19,12 @@ PlatformProgress::~PlatformProgress()
 
 bool PlatformProgress::transferred(long long done, long long total)
 {
-    return show(transferPercent(done, total), wxString::FromUTF8(transferText(done, total)));
+    return show(transferPercent(done, total), title + ": " + wxString::FromUTF8(transferText(done, total)));
 }
 
 bool PlatformProgress::listed(int listings)
 {
-    return show(-1, wxString::FromUTF8(listingText(listings)));
+    return show(-1, title + ": " + wxString::FromUTF8(listingText(listings)));
 }
 
 bool PlatformProgress::show(int percent, const wxString& text)

@@ -116,11 +116,29 @@ std::string codePointText(long c)
 std::string displayName(const std::string& name)
 {
     const std::vector<Decoded> decoded = decodeUtf8(name);
-    bool latin = false;
-    for (const Decoded& d : decoded)
-        latin = latin || latinLetter(d.codePoint);
+    // Per word (a run of Latin, Cyrillic or Greek letters): whether it holds
+    // a Latin letter, so that "Дом.xsp" stays and "Plаn" (Cyrillic а) does not.
+    std::vector<bool> latinWord(decoded.size(), false);
+    for (std::size_t start = 0; start < decoded.size();) {
+        const auto letter = [&](std::size_t k) {
+            return latinLetter(decoded[k].codePoint) || cyrillicOrGreek(decoded[k].codePoint);
+        };
+        if (!letter(start)) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        bool latin = false;
+        while (end < decoded.size() && letter(end))
+            latin = latinLetter(decoded[end++].codePoint) || latin;
+        for (std::size_t k = start; k < end; ++k)
+            latinWord[k] = latin;
+        start = end;
+    }
     std::string shown;
-    for (const Decoded& d : decoded) {
+    for (std::size_t k = 0; k < decoded.size(); ++k) {
+        const Decoded& d = decoded[k];
+        const bool latin = latinWord[k];
         if (d.codePoint < 0) {
             char text[8];
             std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned char>(d.bytes[0]));
@@ -155,8 +173,10 @@ std::string amount(long long bytes)
         std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / (1LL << 30));
     else if (bytes >= (1LL << 20))
         std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1LL << 20));
-    else
+    else if (bytes >= 1024)
         std::snprintf(text, sizeof text, "%lld KB", (bytes + 1023) / 1024);
+    else
+        std::snprintf(text, sizeof text, "%lld bytes", bytes);
     return text;
 }
 

@@ -24,7 +24,7 @@ std::string savedNameProblem(const std::string& name);
 // can be told apart: bytes that are no UTF-8 as "\xNN", and characters that
 // show nothing or turn the text around (controls, zero-width and joiners,
 // direction marks and overrides, the soft hyphen, the byte-order mark) as
-// "<U+XXXX>", as are Cyrillic and Greek letters in a name that also holds
+// "<U+XXXX>", as are Cyrillic and Greek letters in a word that also holds
 // Latin ones, where they pass for Latin letters. Other names are unchanged.
 std::string displayName(const std::string& name);
 // displayName in quotes, for notices about names that may be endless: cut

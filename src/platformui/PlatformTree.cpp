@@ -96,7 +96,8 @@ PlatformTree::PlatformTree(wxWindow* parent, KovraClient::cKovraClient* client)
 {
     tree->SetMinSize(wxSize(300, 300));
     const int flags = wxCOL_RESIZABLE;
-    tree->AppendColumn("Name", titledColumnWidth(tree, "Name", 120), wxALIGN_LEFT, flags);
+    // Wide enough for names shown with their invisible characters spelt out.
+    tree->AppendColumn("Name", titledColumnWidth(tree, "Name", 240), wxALIGN_LEFT, flags);
     tree->AppendColumn("Description", titledColumnWidth(tree, "Description", 90), wxALIGN_LEFT, flags);
     tree->AppendColumn("Date", titledColumnWidth(tree, "Date", 90), wxALIGN_LEFT, flags);
 }

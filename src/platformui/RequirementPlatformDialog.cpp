@@ -10,6 +10,7 @@
 #include "model/Requirement.h"
 #include "model/RequirementFile.h"
 #include "platform/KovraClient.h"
+#include "platform/Store.h"
 #include "platform/Limits.h"
 
 #include <wx/button.h>
@@ -25,6 +26,10 @@ void guarded(Command&& command)
 {
     try {
         command();
+    } catch (const kovraplatform::StoreError& error) {
+        // A cancel leaves everything as it was, and the user knows why.
+        if (error.kind() != kovraplatform::StoreError::Kind::Cancelled)
+            tellPlatformFailure(error);
     } catch (const std::exception& error) {
         tellPlatformFailure(error);
     }

@@ -14,6 +14,7 @@ put-truncated    keeps only the first half of every PUT body.
 put-other-etag   stores PUTs but lists them with another ETag than it gave.
 move-fails       stores PUTs, answers 500 to every MOVE.
 trickle          replies to PROPFIND and GET a byte at a time, --pause apart.
+slow-download    replies to GET a byte at a time, --pause apart; lists at once.
 endless-listing  a PROPFIND reply that never ends.
 endless-download a GET reply that never ends.
 login-page       a browser login whose "login" address is --login-url ({base}
@@ -306,7 +307,7 @@ def main():
                 tag = listed_etag(path) if body is not None else None
             if body is None:
                 return self.reply(404)
-            if args.mode == "trickle":
+            if args.mode in ("trickle", "slow-download"):
                 return self.trickle(200, body)
             self.reply(200, body, [("ETag", tag)])
 
