@@ -229,6 +229,11 @@ def main():
             length = min(int(self.headers.get("Content-Length") or 0), args.max_bytes)
             return self.rfile.read(length)
 
+        def whole(self, body):
+            """Whether the body arrived whole: a cut upload is not kept, as
+            real servers do."""
+            return len(body) == min(int(self.headers.get("Content-Length") or 0), args.max_bytes)
+
         def reply(self, status, body=b"", headers=()):
             self.send_response(status)
             self.send_header("Content-Length", str(len(body)))
@@ -315,6 +320,9 @@ def main():
             self.note()
             body = self.body()
             path = unquote(self.path)
+            if not self.whole(body):
+                self.close_connection = True
+                return
             with lock:
                 if self.unconditional(path):
                     return
