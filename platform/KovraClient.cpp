@@ -857,9 +857,13 @@ bool cKovraClient::downloadFile(const std::string& resourceId, const std::string
     }
     ::close(descriptor);
     try {
-        std::string version = platform.download(source, temporary, maxBytes);
-        if (version.empty())
-            version = before->version;
+        // The copy held is the version listed before the read, in the form
+        // later listings compare with (a server's GET may word its ETag
+        // otherwise). Should the file have changed in between, the content
+        // is newer than the version held, so an overwrite asks: never the
+        // other way round.
+        const std::string read = platform.download(source, temporary, maxBytes);
+        const std::string version = before->version.empty() ? read : before->version;
         // mkstemp creates the file for its owner only; a download gets the
         // permissions of any new file.
         const mode_t mask = ::umask(0);
