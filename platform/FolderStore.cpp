@@ -105,8 +105,8 @@ std::string megabytes(long long bytes)
 
 enum class Copied { Whole, ReadFailed, WriteFailed, TooLarge, Cancelled };
 
-// Copies in to out, at most maxBytes (-1: no bound), telling progress.
-Copied copyData(int in, int out, long long total, long long maxBytes, const std::function<bool(long long)>& moved)
+// Copies in to out, at most maxBytes (-1: no bound), telling moved how far.
+Copied copyData(int in, int out, long long maxBytes, const std::function<bool(long long)>& moved)
 {
     char buffer[65536];
     long long done = 0;
@@ -132,7 +132,6 @@ Copied copyData(int in, int out, long long total, long long maxBytes, const std:
         done += n;
         if (!moved(done))
             return Copied::Cancelled;
-        (void)total;
     }
 }
 
@@ -406,7 +405,7 @@ std::string FolderStore::upload(const std::string& localFile, const std::string&
         fail(errno, path, "store");
     const long long total = static_cast<long long>(sourceInfo.st_size);
     const Copied copied =
-        copyData(source.get(), out.get(), total, -1, [&](long long done) { return progressed(done, total); });
+        copyData(source.get(), out.get(), -1, [&](long long done) { return progressed(done, total); });
     struct stat written {};
     if (copied != Copied::Whole || ::fstat(out.get(), &written) != 0) {
         // Only the file this call made is taken away, should the name have
@@ -438,7 +437,7 @@ std::string FolderStore::download(const std::string& path, const std::string& lo
     if (out.get() < 0)
         throw StoreError(StoreError::Kind::Other, "Cannot write the file \"" + localFile + "\".");
     const Copied copied =
-        copyData(source.get(), out.get(), total, maxBytes, [&](long long done) { return progressed(done, total); });
+        copyData(source.get(), out.get(), maxBytes, [&](long long done) { return progressed(done, total); });
     switch (copied) {
     case Copied::Whole:
         return versionOf(info);

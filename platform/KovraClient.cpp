@@ -796,6 +796,9 @@ std::string cKovraClient::importFileAs(const std::string& localPath, const std::
         const std::string path = childPath(parent, numberedName(name, n));
         try {
             const std::string version = platform.upload(localPath, path);
+            // The name was free, so whatever this client knew there is gone
+            // (removed behind its back): the new file is another object.
+            impl_->retired(path);
             const std::string id = impl_->idFor(path, false);
             impl_->uploadedVersions[id] = version;
             impl_->heldVersions.erase(id);

@@ -383,7 +383,13 @@ void KovraClientDialog::saveProject()
     if (!replaceId.empty()) {
         // Only the copy that was opened is overwritten: one that someone else
         // has saved or changed since is kept, or nothing is saved.
-        const std::string change = client->heldCopyChange(replaceId);
+        std::string change;
+        try {
+            change = client->heldCopyChange(replaceId);
+        } catch (const std::exception&) {
+            // The id is of an earlier login: nothing says which copy is there.
+            change = "The project's copy on the platform is not known to this login";
+        }
         if (!change.empty()) {
             wxMessageDialog question(this, wxString::FromUTF8(changedCopyQuestion(change)), wxMessageBoxCaptionStr,
                                      wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);

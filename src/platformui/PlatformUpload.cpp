@@ -111,12 +111,19 @@ Upload upload(KovraClient::cKovraClient& client, const std::string& path, const 
     // Only the copy that was opened is replaced: one that someone else has
     // saved or changed since stays, and the new copy keeps its own name.
     std::string kept;
+    bool keptIsThere = false;
     if (!replaceId.empty() && replaceId != id) {
         try {
             client.deleteHeldResource(replaceId);
             result.replaced = true;
         } catch (const std::exception& error) {
             kept = error.what();
+            try {
+                client.getResource(replaceId);
+                keptIsThere = true;
+            } catch (const std::exception&) {
+                // Removed by someone else: nothing was kept, and the name is free.
+            }
         }
     }
 
@@ -142,10 +149,14 @@ Upload upload(KovraClient::cKovraClient& client, const std::string& path, const 
                          "\n";
     }
     result.resource.id = id;
-    if (!kept.empty())
+    if (!kept.empty() && keptIsThere)
         result.notice += kept + " That copy was kept" +
                          (result.listed ? ", and yours is stored beside it as \"" + result.resource.name + "\"" : "") +
                          ".\n";
+    else if (!kept.empty())
+        result.notice += "The copy you opened is no longer on the platform." +
+                         (result.listed ? " Yours is stored as \"" + result.resource.name + "\"." : std::string()) +
+                         "\n";
     else if (!replaceId.empty() && !result.replaced)
         result.notice += "The older copy was kept.\n";
     if (!renameProblem.empty())

@@ -188,6 +188,7 @@ TEST_P(TwoSessions, AnOverwriteOfACopyDeletedSinceItWasOpenedStoresTheNewOneUnde
                                 projectOf(*a.client), a.id);
     EXPECT_FALSE(saved.replaced);
     EXPECT_EQ(saved.resource.name, "House.xsp");
+    EXPECT_EQ(saved.notice, "The copy you opened is no longer on the platform. Yours is stored as \"House.xsp\".");
     EXPECT_EQ(stored(platform), (std::map<std::string, std::string>{{"House.xsp", "A's house"}}));
     EXPECT_EQ(readText(a.local), "the first house");
 }

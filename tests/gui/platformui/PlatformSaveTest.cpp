@@ -246,6 +246,23 @@ TEST_F(PlatformSaveTest, AnOverwriteOfACopyChangedByOthersAsksAndKeepsIt)
     EXPECT_TRUE(rowAt(tree, {"House", "House.xsp"}).IsOk()) << "the other copy keeps its row";
 }
 
+// After logging in again the project's copy is one this login has not
+// read: "Overwrite" asks as for a changed copy, and a new copy keeps the old.
+TEST_F(PlatformSaveTest, AnOverwriteAfterANewLoginAsksAndKeepsTheOldCopy)
+{
+    saveOnce();
+    const std::string before = platform.read("House/House.xsp");
+    platform.client->logout();
+    platform.login();
+    open();
+    select({"House"});
+    wxTEST_DIALOG(save(), ExpectMessage("Overwrite current project", wxYES),
+                  ExpectMessage("not known to this login", wxYES), ExpectMessage("House (2).xsp"));
+    EXPECT_EQ(filesIn(platform.root() / "House"),
+              (std::vector<std::string>{"House (2).xsp", "House.xsp", "notes.txt"}));
+    EXPECT_EQ(platform.read("House/House.xsp"), before);
+}
+
 TEST_F(PlatformSaveTest, OverwriteIntoAnotherFolderRemovesTheOldCopyWhereItWas)
 {
     saveOnce();
