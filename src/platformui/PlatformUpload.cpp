@@ -91,12 +91,18 @@ Upload upload(KovraClient::cKovraClient& client, const std::string& path, const 
         problem = client.storedCopyProblem(id, bytes);
         if (problem.empty() && bytes <= kovraplatform::limits::readBackBytes)
             problem = contentProblem(client, id, path, bytes);
+        // One more look just before the older copy goes: a copy that changed
+        // after it was read back is not the one that was checked.
+        if (problem.empty() && !replaceId.empty() && !client.heldCopyChange(id).empty())
+            problem = "the new copy changed on the platform right after it was read back";
     } catch (const std::exception& error) {
         problem = error.what();
     }
     if (!problem.empty()) {
         bool removed = false;
         try {
+            // As it is listed now: the faulty copy may have changed since.
+            client.getResource(id);
             client.deleteResource(id);
             removed = true;
         } catch (const std::exception&) {

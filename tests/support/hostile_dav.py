@@ -24,6 +24,8 @@ honest           no fault: keeps what it is sent (for two clients at once).
 put-short        stores 5 bytes of every PUT body but lists the size and
                  ETag of the whole body.
 delete-keeps     answers 404 to every DELETE of a file and keeps the file.
+cut-after-read   cuts every stored file but its own plan.xsp to 5 bytes right
+                 after a GET has sent it whole.
 unreadable       beside the project "Project", a project "Locked" whose
                  listing answers 403, and in "Project" a folder whose name is
                  --count bytes long.
@@ -315,6 +317,10 @@ def main():
             if args.mode in ("trickle", "slow-download"):
                 return self.trickle(200, body)
             self.reply(200, body, [("ETag", tag)])
+            if args.mode == "cut-after-read" and path != "/dav/Project/plan.xsp":
+                with lock:
+                    if files.get(path) == body:
+                        files[path] = body[:5]
 
         def do_PUT(self):
             self.note()

@@ -73,6 +73,7 @@ TEST(HostileOverwrite, TheOldCopyGoesOnlyOnceTheNewOneIsReadBackWhole)
         {"put-truncated", "not the 28 bytes sent", false},
         {"put-other-etag", "another version tag", false},
         {"put-short", "read back is not the bytes sent", false},
+        {"cut-after-read", "changed on the platform right after it was read back", false},
         {"move-fails", "could not be renamed to \"plan.xsp\"", true},
     };
     for (const Row& row : rows) {
@@ -82,6 +83,7 @@ TEST(HostileOverwrite, TheOldCopyGoesOnlyOnceTheNewOneIsReadBackWhole)
         const auto project = client.getAssets().at(0).id;
         const auto old = client.getResources(project).at(0);
         ASSERT_EQ(old.name, "plan.xsp");
+        ASSERT_TRUE(client.downloadFile(old.id, hostile.scratch.file("opened.xsp"))) << client.lastError();
         const std::string staged = hostile.scratch.file("project.xsp");
         writeText(staged, "the new project, all of it.\n");
 
