@@ -4,6 +4,8 @@
 
 #include <wx/progdlg.h>
 
+#include <algorithm>
+
 std::function<void(wxProgressDialog&)> PlatformProgress::testHook;
 
 PlatformProgress::PlatformProgress(wxWindow* parent, KovraClient::cKovraClient& client, const wxString& title)
@@ -37,8 +39,11 @@ bool PlatformProgress::show(int percent, const wxString& text)
     if (!window)
         window = std::make_unique<wxProgressDialog>(
             title, text, 100, parent,
-            wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
-    const bool going = percent >= 0 ? window->Update(percent, text) : window->Pulse(text);
+            wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_SMOOTH);
+    // The maximum would end the window (or, without auto-hide, wait for a
+    // click on "Close"), while one command may run several transfers: the
+    // window ends with the command.
+    const bool going = percent >= 0 ? window->Update(std::min(percent, 99), text) : window->Pulse(text);
     if (testHook)
         testHook(*window);
     // A press of "Cancel" in the hook counts at once, as a click would at

@@ -75,31 +75,68 @@ TEST(PlatformRules, ProgressTextsAndPace)
     EXPECT_EQ(failureText("\"a.xsp\" is 3.0 GB"), "Fail, please try again.\n\n\"a.xsp\" is 3.0 GB");
 }
 
-// "Open Project" of a file the stand-in sends a byte at a time: the progress
-// window shows, and its "Cancel" ends the command at once with nothing
-// changed and nothing said.
-TEST(PlatformProgressWindow, CancellingAnOpenLeavesTheOpenProjectAndThePlatformAsTheyWere)
-{
+// The file manager over the stand-in, which sends files a byte at a time
+// (pause seconds apart), with "Project/plan.xsp" selected and a project open.
+class SlowPlatform : public ::testing::Test {
+protected:
+    void start(const char* pause)
+    {
+        server = std::make_unique<StandIn>(
+            "slow-download", std::vector<std::string>{"--pause", pause, "--max-seconds", "20", "--lifetime", "60"},
+            "hostile_dav.py");
+        writeText(scratch.file("netrc"), "machine 127.0.0.1 login alice password any\n");
+        ::setenv("KOVRA_NETRC", scratch.file("netrc").c_str(), 1);
+        client = std::make_unique<KovraClient::cKovraClient>(scratch.file("default"));
+        std::string loginUrl;
+        ASSERT_TRUE(client->autorizationRequest(server->url() + "/dav/", "", loginUrl)) << client->lastError();
+        ASSERT_TRUE(client->tokenRequest()) << client->lastError();
+        getAppState().project = current;
+        getAppState().platformResourceId = "earlier";
+        frame = new wxFrame(nullptr, wxID_ANY, "Owner");
+        frame->Show();
+        dialog = new KovraClientDialog(frame, client.get(), nullptr, KovraClientDialog::MODE_BROWSE);
+        dialog->Show();
+        selectRow(dialog->tree, rowAt(dialog->tree, {"Project", "plan.xsp"}));
+        ASSERT_EQ(dialog->downloadButton->GetLabel(), "Open Project");
+    }
+
+    void TearDown() override
+    {
+        PlatformProgress::testHook = nullptr;
+        if (dialog)
+            dialog->Destroy();
+        if (frame)
+            frame->Destroy();
+        pumpEvents(20);
+        EXPECT_TRUE(temporaries.empty()) << "a temporary file was left behind";
+        getAppState().project.reset();
+        getAppState().platformResourceId.clear();
+        ::unsetenv("KOVRA_NETRC");
+    }
+
+    void expectNothingChanged()
+    {
+        EXPECT_EQ(getAppState().project, current);
+        EXPECT_EQ(getAppState().platformResourceId, "earlier");
+        const auto files = client->getResources(client->getAssets().at(0).id);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].name, "plan.xsp");
+    }
+
     ScratchFolder scratch;
-    RedirectedTemporaryFolder temporaries(scratch.path() / "tmp");
-    StandIn server("slow-download", {"--pause", "0.2", "--max-seconds", "20", "--lifetime", "60"}, "hostile_dav.py");
-    writeText(scratch.file("netrc"), "machine 127.0.0.1 login alice password any\n");
-    ::setenv("KOVRA_NETRC", scratch.file("netrc").c_str(), 1);
-    KovraClient::cKovraClient client(scratch.file("default"));
-    std::string loginUrl;
-    ASSERT_TRUE(client.autorizationRequest(server.url() + "/dav/", "", loginUrl)) << client.lastError();
-    ASSERT_TRUE(client.tokenRequest()) << client.lastError();
+    RedirectedTemporaryFolder temporaries{scratch.path() / "tmp"};
+    std::unique_ptr<StandIn> server;
+    std::unique_ptr<KovraClient::cKovraClient> client;
+    std::shared_ptr<bg::Project> current = std::make_shared<bg::Project>("Open");
+    wxFrame* frame = nullptr;
+    KovraClientDialog* dialog = nullptr;
+};
 
-    auto current = std::make_shared<bg::Project>("Open");
-    getAppState().project = current;
-    getAppState().platformResourceId = "earlier";
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner");
-    frame->Show();
-    auto* dialog = new KovraClientDialog(frame, &client, nullptr, KovraClientDialog::MODE_BROWSE);
-    dialog->Show();
-    selectRow(dialog->tree, rowAt(dialog->tree, {"Project", "plan.xsp"}));
-    ASSERT_EQ(dialog->downloadButton->GetLabel(), "Open Project");
-
+// The progress window shows, and its "Cancel" ends the command at once with
+// nothing changed and nothing said.
+TEST_F(SlowPlatform, CancellingAnOpenLeavesTheOpenProjectAndThePlatformAsTheyWere)
+{
+    start("0.2");
     int updates = 0;
     wxString shownTitle;
     wxString shownText;
@@ -115,24 +152,24 @@ TEST(PlatformProgressWindow, CancellingAnOpenLeavesTheOpenProjectAndThePlatformA
     };
     wxTEST_DIALOG(pressButton(dialog, KovraClientDialog::ID_DOWNLOAD),
                   ExpectMessage("Discard current project", wxYES));
-    PlatformProgress::testHook = nullptr;
-
     EXPECT_EQ(updates, 1) << "the window showed once and the cancel ended the transfer";
     EXPECT_EQ(shownTitle, "Opening the project");
     EXPECT_TRUE(shownText.StartsWith("Opening the project: ")) << shownText;
     EXPECT_TRUE(shownText.EndsWith(" of 15 bytes")) << shownText;
-    EXPECT_EQ(getAppState().project, current);
-    EXPECT_EQ(getAppState().platformResourceId, "earlier");
-    const auto files = client.getResources(client.getAssets().at(0).id);
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].name, "plan.xsp");
-    dialog->Destroy();
-    frame->Destroy();
-    pumpEvents(20);
-    EXPECT_TRUE(temporaries.empty()) << "a temporary file was left behind";
-    getAppState().project.reset();
-    getAppState().platformResourceId.clear();
-    ::unsetenv("KOVRA_NETRC");
+    expectNothingChanged();
+}
+
+// A transfer that runs to its end with the window shown ends the command as
+// usual, with the command's own message after it.
+TEST_F(SlowPlatform, ATransferRunToItsEndClosesTheWindowWithTheCommand)
+{
+    start("0.06");
+    int updates = 0;
+    PlatformProgress::testHook = [&](wxProgressDialog&) { ++updates; };
+    wxTEST_DIALOG(pressButton(dialog, KovraClientDialog::ID_DOWNLOAD),
+                  ExpectMessage("Discard current project", wxYES), ExpectMessage("is not a Kovra project"));
+    EXPECT_GT(updates, 1);
+    expectNothingChanged();
 }
 
 } // namespace
