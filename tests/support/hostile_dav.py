@@ -15,6 +15,8 @@ put-other-etag   stores PUTs but lists them with another ETag than it gave.
 move-fails       stores PUTs, answers 500 to every MOVE.
 trickle          replies to PROPFIND and GET a byte at a time, --pause apart.
 slow-download    replies to GET a byte at a time, --pause apart; lists at once.
+slow-listing     replies to PROPFIND with Depth 1 a byte at a time, --pause
+                 apart; the rest at once (the login's look is Depth 0).
 endless-listing  a PROPFIND reply that never ends.
 endless-download a GET reply that never ends.
 login-page       a browser login whose "login" address is --login-url ({base}
@@ -292,7 +294,7 @@ def main():
             if isinstance(parts, int):
                 return self.reply(parts)
             body = multistatus(parts)
-            if args.mode == "trickle":
+            if args.mode == "trickle" or (args.mode == "slow-listing" and depth != "0"):
                 return self.trickle(207, body)
             self.reply(207, body, [("Content-Type", "application/xml; charset=utf-8")])
 

@@ -79,10 +79,10 @@ TEST(PlatformRules, ProgressTextsAndPace)
 // (pause seconds apart), with "Project/plan.xsp" selected and a project open.
 class SlowPlatform : public ::testing::Test {
 protected:
-    void start(const char* pause)
+    void start(const char* pause, const char* mode = "slow-download")
     {
         server = std::make_unique<StandIn>(
-            "slow-download", std::vector<std::string>{"--pause", pause, "--max-seconds", "20", "--lifetime", "60"},
+            mode, std::vector<std::string>{"--pause", pause, "--max-seconds", "20", "--lifetime", "60"},
             "hostile_dav.py");
         writeText(scratch.file("netrc"), "machine 127.0.0.1 login alice password any\n");
         ::setenv("KOVRA_NETRC", scratch.file("netrc").c_str(), 1);
@@ -94,8 +94,15 @@ protected:
         getAppState().platformResourceId = "earlier";
         frame = new wxFrame(nullptr, wxID_ANY, "Owner");
         frame->Show();
+    }
+    void openDialog()
+    {
         dialog = new KovraClientDialog(frame, client.get(), nullptr, KovraClientDialog::MODE_BROWSE);
         dialog->Show();
+    }
+    void openWithPlanSelected()
+    {
+        openDialog();
         selectRow(dialog->tree, rowAt(dialog->tree, {"Project", "plan.xsp"}));
         ASSERT_EQ(dialog->downloadButton->GetLabel(), "Open Project");
     }
@@ -137,6 +144,7 @@ protected:
 TEST_F(SlowPlatform, CancellingAnOpenLeavesTheOpenProjectAndThePlatformAsTheyWere)
 {
     start("0.2");
+    openWithPlanSelected();
     int updates = 0;
     wxString shownTitle;
     wxString shownText;
@@ -164,12 +172,31 @@ TEST_F(SlowPlatform, CancellingAnOpenLeavesTheOpenProjectAndThePlatformAsTheyWer
 TEST_F(SlowPlatform, ATransferRunToItsEndClosesTheWindowWithTheCommand)
 {
     start("0.06");
+    openWithPlanSelected();
     int updates = 0;
     PlatformProgress::testHook = [&](wxProgressDialog&) { ++updates; };
     wxTEST_DIALOG(pressButton(dialog, KovraClientDialog::ID_DOWNLOAD),
                   ExpectMessage("Discard current project", wxYES), ExpectMessage("is not a Kovra project"));
     EXPECT_GT(updates, 1);
     expectNothingChanged();
+}
+
+// Reading the tree of a platform that lists slowly: the progress window
+// counts the folders read, and "Cancel" leaves the tree as it was (empty for
+// a dialog just opened) without a word.
+TEST_F(SlowPlatform, CancellingATreeReadingLeavesTheTreeAsItWas)
+{
+    start("0.05", "slow-listing");
+    int updates = 0;
+    PlatformProgress::testHook = [&](wxProgressDialog& window) {
+        if (++updates == 1)
+            pressButton(&window, wxID_CANCEL);
+    };
+    openDialog();
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(childNames(dialog->tree, dialog->tree->GetRootItem()).empty());
+    EXPECT_TRUE(dialog->platformTree().getAssets().empty());
+    EXPECT_EQ(getAppState().project, current);
 }
 
 } // namespace
