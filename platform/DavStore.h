@@ -16,9 +16,9 @@ public:
     std::optional<StoreEntry> stat(const std::string& path) override;
     void makeFolder(const std::string& path) override;
     std::string upload(const std::string& localFile, const std::string& path) override;
-    void download(const std::string& path, const std::string& localFile) override;
-    void move(const std::string& from, const std::string& to) override;
-    void remove(const std::string& path) override;
+    std::string download(const std::string& path, const std::string& localFile, long long maxBytes) override;
+    void move(const std::string& from, const std::string& to, const std::string& ifVersion) override;
+    void remove(const std::string& path, const std::string& ifVersion) override;
 
     // Status of a PROPFIND of the collection itself: 207 when the account
     // is accepted, 401 when refused.

@@ -89,6 +89,16 @@ size_t readFromString(char* buffer, size_t size, size_t count, void* source)
     return n;
 }
 
+int reportProgress(void* target, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                   curl_off_t uploaded)
+{
+    const auto& progress = *static_cast<const std::function<bool(long long, long long)>*>(target);
+    const bool up = uploadTotal > 0 || uploaded > 0;
+    const long long done = up ? uploaded : downloaded;
+    const long long total = up ? uploadTotal : (downloadTotal > 0 ? downloadTotal : -1);
+    return progress(done, total) ? 0 : 1;
+}
+
 std::string transportMessage(CURLcode code, const std::string& where, const char* detail)
 {
     const std::string why = detail && *detail ? detail : curl_easy_strerror(code);
@@ -173,7 +183,10 @@ HttpResponse perform(const HttpRequest& request, const HttpSettings& settings, c
         if (!download)
             throw StoreError(StoreError::Kind::Other, "Cannot write the file \"" + request.downloadFile + "\".");
         sink.file = download.get();
-        sink.cap = static_cast<unsigned long long>(settings.downloadBytes);
+        const long long cap = request.downloadBytes >= 0 ? request.downloadBytes : settings.downloadBytes;
+        sink.cap = static_cast<unsigned long long>(cap);
+        // A size the server announces is refused before anything is written.
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(cap));
     } else {
         sink.text = &response.body;
         sink.cap = settings.replyBytes;
@@ -188,7 +201,18 @@ HttpResponse perform(const HttpRequest& request, const HttpSettings& settings, c
     if (small)
         curl_easy_setopt(handle, CURLOPT_TIMEOUT, settings.replySeconds);
 
+    if (request.progress) {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, reportProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &request.progress);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
+
     const CURLcode code = curl_easy_perform(handle);
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        throw StoreError(StoreError::Kind::Cancelled, "The transfer was cancelled.");
+    if (code == CURLE_FILESIZE_EXCEEDED)
+        throw StoreError(StoreError::Kind::Other, "The download from the platform at " + where + " was stopped at " +
+                                                      megabytes(sink.cap) + ", the largest file Kovra takes.");
     if (sink.overCap && download)
         throw StoreError(StoreError::Kind::Other, "The download from the platform at " + where + " was stopped at " +
                                                       megabytes(sink.cap) + ", the largest file Kovra takes.");

@@ -6,6 +6,7 @@
 #include "platform/Limits.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ struct HttpRequest {
     std::string body;
     std::string uploadFile;   // when set, the body is read from this file
     std::string downloadFile; // when set, the response body goes to this file
+    long long downloadBytes = -1; // largest file written; -1: the settings' bound
     std::optional<Credentials> credentials;
+    // Told of the transfer's progress; false stops it (StoreError Cancelled).
+    std::function<bool(long long done, long long total)> progress;
 };
 
 struct HttpResponse {

@@ -91,6 +91,19 @@ std::string fileUrl(const std::string& path)
     return url;
 }
 
+// "3.0 GB", "250 MB", "12 KB": sizes in the user's words.
+std::string sizeText(long long bytes)
+{
+    char text[32];
+    if (bytes >= (1LL << 30))
+        std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / (1LL << 30));
+    else if (bytes >= (1LL << 20))
+        std::snprintf(text, sizeof text, "%lld MB", bytes >> 20);
+    else
+        std::snprintf(text, sizeof text, "%lld KB", (bytes + 1023) / 1024);
+    return text;
+}
+
 std::string randomPrefix()
 {
     std::random_device device;
@@ -130,8 +143,16 @@ public:
     std::map<std::string, Object> objects;   // by id
     std::map<std::string, std::string> ids; // by path
     std::string idPrefix; // so ids of two clients never look alike
-    std::map<std::string, std::string> uploadedEtags; // by id, as the server answered the upload
-    int refusedNames = 0;
+    std::map<std::string, std::string> uploadedVersions; // by id, as the store answered the upload
+    // By id: the version this client last read or stored, which an overwrite
+    // may replace and nothing else.
+    std::map<std::string, std::string> heldVersions;
+    std::map<std::string, long long> sizes; // by id, as last listed or stored
+    // By id: the version a listing last showed, which a delete or rename of
+    // the file the user picked names, so that it acts on what was shown.
+    std::map<std::string, std::string> listedVersions;
+    std::vector<RefusedName> refused;
+    Progress progress;
     unsigned long long nextId = 1;
 
     Store& requireStore()
@@ -229,47 +250,107 @@ public:
         }
     }
 
-    std::vector<StoreEntry> children(const std::string& path, bool folders)
+    // The children of path in name order, folders and files alike.
+    std::vector<StoreEntry> children(const std::string& path)
     {
         std::vector<StoreEntry> entries = requireStore().list(path);
-        entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                     [&](const StoreEntry& entry) { return entry.folder != folders; }),
-                      entries.end());
         // A listed name passes the rules of a typed one: ".." or "." would
         // make a delete or rename reach outside, or list a folder as its own
         // child without end.
-        const auto refused = std::remove_if(entries.begin(), entries.end(),
-                                            [](const StoreEntry& entry) { return !nameProblem(entry.name).empty(); });
-        refusedNames += static_cast<int>(entries.end() - refused);
-        entries.erase(refused, entries.end());
-        std::sort(entries.begin(), entries.end(),
+        std::vector<StoreEntry> kept;
+        for (StoreEntry& entry : entries) {
+            const std::string problem = nameProblem(entry.name);
+            if (problem.empty())
+                kept.push_back(std::move(entry));
+            else
+                refused.push_back(RefusedName{entry.name, problem});
+        }
+        std::sort(kept.begin(), kept.end(),
                   [](const StoreEntry& a, const StoreEntry& b) { return nameLess(a.name, b.name); });
-        return entries;
+        return kept;
     }
 
-    void rename(const std::string& id, const std::string& newName, Kind kind)
+    KovraChildren childrenOf(const std::string& parentId)
+    {
+        requireStore();
+        const std::string parent = object(parentId, Kind::Container).path;
+        KovraChildren children;
+        for (const StoreEntry& entry : this->children(parent)) {
+            const std::string path = childPath(parent, entry.name);
+            if (entry.folder) {
+                children.folders.push_back(KovraFolder{idFor(path, true), entry.name, "", entry.modified});
+            } else {
+                const std::string id = idFor(path, false);
+                sizes[id] = entry.size;
+                listedVersions[id] = entry.version;
+                children.resources.push_back(
+                    KovraResource{id, entry.name, entry.link ? "symbolic link" : "", entry.modified});
+            }
+        }
+        return children;
+    }
+
+    // The version a change of the file id names when the caller gives none.
+    std::string shownVersion(const std::string& id, Kind kind) const
+    {
+        const auto it = listedVersions.find(id);
+        return kind == Kind::Resource && it != listedVersions.end() ? it->second : std::string();
+    }
+
+    void rename(const std::string& id, const std::string& newName, Kind kind, std::string ifVersion = {})
     {
         Store& platform = requireStore();
         checkName(newName);
         const Object current = object(id, kind);
         if (baseName(current.path) == newName)
             return;
+        if (ifVersion.empty())
+            ifVersion = shownVersion(id, kind);
         const std::string target = childPath(parentPath(current.path), newName);
-        platform.move(current.path, target);
+        platform.move(current.path, target, ifVersion);
         moved(current.path, target);
     }
 
-    void remove(const std::string& id, Kind kind)
+    // replacing: the delete makes way for a new copy, so a file already gone
+    // was not replaced by it (Changed) rather than removed as asked.
+    void remove(const std::string& id, Kind kind, std::string ifVersion = {}, bool replacing = false)
     {
         Store& platform = requireStore();
         const Object current = object(id, kind);
+        if (ifVersion.empty())
+            ifVersion = shownVersion(id, kind);
         try {
-            platform.remove(current.path);
+            platform.remove(current.path, ifVersion);
         } catch (const StoreError& error) {
+            if (error.kind() == StoreError::Kind::Changed && replacing)
+                throw;
+            if (error.kind() == StoreError::Kind::Changed && !platform.stat(current.path)) {
+                retired(current.path);
+                return;
+            }
             if (error.kind() != StoreError::Kind::NotFound)
                 throw;
+            // "Not found" counts as removed only when it is true: a server
+            // may answer so and keep the object.
+            if (platform.stat(current.path))
+                throw StoreError(StoreError::Kind::Other,
+                                 "The platform answered that \"" + baseName(current.path) +
+                                     "\" is gone, but still lists it; it was kept.");
+            if (replacing)
+                throw StoreError(StoreError::Kind::Changed,
+                                 "\"" + baseName(current.path) + "\" is no longer on the platform.");
         }
         retired(current.path);
+    }
+
+    // The version this client read or stored of id; throws Changed when none.
+    std::string held(const std::string& id, const std::string& path) const
+    {
+        const auto it = heldVersions.find(id);
+        if (it == heldVersions.end() || it->second.empty())
+            throw StoreError(StoreError::Kind::Changed,
+                             "\"" + baseName(path) + "\" was not read from the platform by this session.");
+        return it->second;
     }
 
     void forget()
@@ -279,6 +360,11 @@ public:
         user.clear();
         objects.clear();
         ids.clear();
+        uploadedVersions.clear();
+        heldVersions.clear();
+        listedVersions.clear();
+        sizes.clear();
+        refused.clear();
     }
 
     std::string writeLoginPage(const std::string& title, const std::string& body)
@@ -395,6 +481,7 @@ bool cKovraClient::Impl::completeLogin()
         }
         forget();
         store = std::make_unique<FolderStore>(pendingBase);
+        store->watch(progress);
         user = systemUserName();
         break;
     }
@@ -420,6 +507,7 @@ bool cKovraClient::Impl::completeLogin()
         }
         forget();
         store = std::move(dav);
+        store->watch(progress);
         user = account->login;
         break;
     }
@@ -449,6 +537,7 @@ bool cKovraClient::Impl::completeLogin()
         }
         forget();
         store = std::move(dav);
+        store->watch(progress);
         user = password->loginName;
         appPassword.emplace(pendingBase, credentials);
         break;
@@ -529,8 +618,9 @@ std::vector<KovraUser> cKovraClient::getUsers()
 std::vector<KovraAsset> cKovraClient::getAssets()
 {
     std::vector<KovraAsset> assets;
-    for (const StoreEntry& entry : impl_->children("", true))
-        assets.push_back(KovraAsset{impl_->idFor(entry.name, true), entry.name, "", entry.modified});
+    for (const StoreEntry& entry : impl_->children(""))
+        if (entry.folder)
+            assets.push_back(KovraAsset{impl_->idFor(entry.name, true), entry.name, "", entry.modified});
     return assets;
 }
 
@@ -544,25 +634,23 @@ std::string cKovraClient::createAsset(const std::string& name)
 
 std::vector<KovraFolder> cKovraClient::getFolders(const std::string& parentId)
 {
-    impl_->requireStore();
-    const std::string parent = impl_->object(parentId, Kind::Container).path;
-    std::vector<KovraFolder> folders;
-    for (const StoreEntry& entry : impl_->children(parent, true))
-        folders.push_back(
-            KovraFolder{impl_->idFor(childPath(parent, entry.name), true), entry.name, "", entry.modified});
-    return folders;
+    return impl_->childrenOf(parentId).folders;
 }
 
 std::vector<KovraResource> cKovraClient::getResources(const std::string& parentId)
 {
-    impl_->requireStore();
-    const std::string parent = impl_->object(parentId, Kind::Container).path;
-    std::vector<KovraResource> resources;
-    for (const StoreEntry& entry : impl_->children(parent, false))
-        resources.push_back(
-            KovraResource{impl_->idFor(childPath(parent, entry.name), false), entry.name,
-                          entry.link ? "symbolic link" : "", entry.modified});
-    return resources;
+    return impl_->childrenOf(parentId).resources;
+}
+
+KovraChildren cKovraClient::getChildren(const std::string& parentId)
+{
+    return impl_->childrenOf(parentId);
+}
+
+long long cKovraClient::resourceSize(const std::string& id) const
+{
+    const auto it = impl_->sizes.find(id);
+    return it == impl_->sizes.end() ? -1 : it->second;
 }
 
 std::string cKovraClient::createFolder(const std::string& name, const std::string& parentId)
@@ -581,6 +669,7 @@ KovraResource cKovraClient::getResource(const std::string& id)
     const auto entry = platform.stat(path);
     if (!entry || entry->folder)
         throw StoreError(StoreError::Kind::NotFound, "\"" + baseName(path) + "\" no longer exists on the platform.");
+    impl_->listedVersions[id] = entry->version;
     return KovraResource{id, entry->name, entry->link ? "symbolic link" : "", entry->modified};
 }
 
@@ -591,22 +680,72 @@ std::string cKovraClient::storedCopyProblem(const std::string& id, long long byt
     const auto entry = platform.stat(path);
     if (!entry || entry->folder || entry->link)
         return "the platform does not list the new copy \"" + baseName(path) + "\"";
+    // A faulty copy is removed as it is listed now.
+    impl_->listedVersions[id] = entry->version;
     if (entry->size != bytes)
         return "the platform lists the new copy with " +
                (entry->size < 0 ? std::string("no size") : std::to_string(entry->size) + " bytes") + ", not the " +
                std::to_string(bytes) + " bytes sent";
-    const auto sent = impl_->uploadedEtags.find(id);
-    if (sent != impl_->uploadedEtags.end() && !sent->second.empty() && !entry->etag.empty() &&
-        sent->second != entry->etag)
+    const auto sent = impl_->uploadedVersions.find(id);
+    if (sent != impl_->uploadedVersions.end() && !sent->second.empty() && !entry->version.empty() &&
+        sent->second != entry->version)
         return "the platform lists the new copy with another version tag than it gave the upload";
+    // What was read back is the copy this client holds from now on.
+    impl_->heldVersions[id] = entry->version;
+    impl_->listedVersions[id] = entry->version;
     return {};
 }
 
 int cKovraClient::takeRefusedNames()
 {
-    const int count = impl_->refusedNames;
-    impl_->refusedNames = 0;
-    return count;
+    return static_cast<int>(takeRefusedEntries().size());
+}
+
+std::vector<RefusedName> cKovraClient::takeRefusedEntries()
+{
+    std::vector<RefusedName> refused;
+    refused.swap(impl_->refused);
+    return refused;
+}
+
+std::string cKovraClient::heldCopyChange(const std::string& id)
+{
+    Store& platform = impl_->requireStore();
+    const std::string path = impl_->object(id, Kind::Resource).path;
+    const std::string name = "\"" + baseName(path) + "\"";
+    const auto held = impl_->heldVersions.find(id);
+    if (held == impl_->heldVersions.end() || held->second.empty())
+        return name + " was not opened from the platform in this session";
+    const auto entry = platform.stat(path);
+    if (!entry || entry->folder || entry->link)
+        return name + " is no longer on the platform";
+    if (entry->version != held->second)
+        return name + " has been changed on the platform since it was opened";
+    return {};
+}
+
+void cKovraClient::deleteHeldResource(const std::string& id)
+{
+    impl_->requireStore();
+    const std::string path = impl_->object(id, Kind::Resource).path;
+    impl_->remove(id, Kind::Resource, impl_->held(id, path), true);
+}
+
+void cKovraClient::renameHeldResource(const std::string& id, const std::string& newName)
+{
+    impl_->requireStore();
+    const std::string path = impl_->object(id, Kind::Resource).path;
+    impl_->rename(id, newName, Kind::Resource, impl_->held(id, path));
+    // A rename may give the same bytes a new version tag on some servers.
+    if (const auto entry = impl_->store->stat(impl_->object(id, Kind::Resource).path); entry && !entry->folder)
+        impl_->heldVersions[id] = entry->version;
+}
+
+void cKovraClient::watch(kovraplatform::Progress progress)
+{
+    impl_->progress = std::move(progress);
+    if (impl_->store)
+        impl_->store->watch(impl_->progress);
 }
 
 void cKovraClient::renameAsset(const std::string& id, const std::string& newName)
@@ -656,9 +795,14 @@ std::string cKovraClient::importFileAs(const std::string& localPath, const std::
     for (int n = 1; n <= maxNumberedNames; ++n) {
         const std::string path = childPath(parent, numberedName(name, n));
         try {
-            const std::string etag = platform.upload(localPath, path);
+            const std::string version = platform.upload(localPath, path);
+            // The name was free, so whatever this client knew there is gone
+            // (removed behind its back): the new file is another object.
+            impl_->retired(path);
             const std::string id = impl_->idFor(path, false);
-            impl_->uploadedEtags[id] = etag;
+            impl_->uploadedVersions[id] = version;
+            impl_->heldVersions.erase(id);
+            impl_->sizes[id] = static_cast<long long>(info.st_size);
             return id;
         } catch (const StoreError& error) {
             if (error.kind() != StoreError::Kind::Exists)
@@ -670,6 +814,11 @@ std::string cKovraClient::importFileAs(const std::string& localPath, const std::
 
 bool cKovraClient::downloadFile(const std::string& resourceId, const std::string& localPath)
 {
+    return downloadFile(resourceId, localPath, impl_->settings.downloadBytes);
+}
+
+bool cKovraClient::downloadFile(const std::string& resourceId, const std::string& localPath, long long maxBytes)
+{
     Store& platform = impl_->requireStore();
     const Impl::Object* object = impl_->find(resourceId);
     if (!object || object->folder) {
@@ -677,6 +826,27 @@ bool cKovraClient::downloadFile(const std::string& resourceId, const std::string
         return false;
     }
     const std::string source = object->path;
+    maxBytes = std::min(maxBytes, impl_->settings.downloadBytes);
+
+    // The version is taken before the content: should the file change in
+    // between, the copy held counts as older than it is, never newer, and an
+    // overwrite asks first.
+    std::optional<StoreEntry> before;
+    try {
+        before = platform.stat(source);
+    } catch (const std::exception& error) {
+        impl_->lastError = error.what();
+        return false;
+    }
+    if (!before || before->folder) {
+        impl_->lastError = "\"" + baseName(source) + "\" no longer exists on the platform.";
+        return false;
+    }
+    if (before->size > maxBytes) {
+        impl_->lastError = "\"" + baseName(source) + "\" is " + sizeText(before->size) + "; Kovra takes files of up to " +
+                           sizeText(maxBytes) + " of this kind, so it was not downloaded.";
+        return false;
+    }
 
     // The file is replaced only by a complete copy: the content goes to a
     // file beside it first, which then takes its place in one step.
@@ -690,7 +860,13 @@ bool cKovraClient::downloadFile(const std::string& resourceId, const std::string
     }
     ::close(descriptor);
     try {
-        platform.download(source, temporary);
+        // The copy held is the version listed before the read, in the form
+        // later listings compare with (a server's GET may word its ETag
+        // otherwise). Should the file have changed in between, the content
+        // is newer than the version held, so an overwrite asks: never the
+        // other way round.
+        const std::string read = platform.download(source, temporary, maxBytes);
+        const std::string version = before->version.empty() ? read : before->version;
         // mkstemp creates the file for its owner only; a download gets the
         // permissions of any new file.
         const mode_t mask = ::umask(0);
@@ -698,6 +874,7 @@ bool cKovraClient::downloadFile(const std::string& resourceId, const std::string
         ::chmod(temporary.c_str(), 0666 & ~mask);
         if (std::rename(temporary.c_str(), localPath.c_str()) != 0)
             throw std::runtime_error("Cannot write the file \"" + localPath + "\".");
+        impl_->heldVersions[resourceId] = version;
     } catch (const std::exception& error) {
         ::unlink(temporary.c_str());
         impl_->lastError = error.what();

@@ -18,6 +18,7 @@
 // exceptions derived from std::exception with a text for the user.
 
 #include "platform/Http.h"
+#include "platform/Store.h"
 
 #include <memory>
 #include <string>
@@ -48,6 +49,18 @@ struct KovraResource {
     std::string name;
     std::string description; // "symbolic link" for a link of a folder platform, else empty
     std::string date;
+};
+
+// One listing of a project or folder: its folders, then its files.
+struct KovraChildren {
+    std::vector<KovraFolder> folders;
+    std::vector<KovraResource> resources;
+};
+
+// A listed entry left out for its name, and why.
+struct RefusedName {
+    std::string name; // as listed, possibly not even UTF-8
+    std::string problem;
 };
 
 class cKovraClient {
@@ -89,6 +102,9 @@ public:
     KovraResource getResource(const std::string& id);
 
     // Nothing on the platform is ever replaced: a name that is taken throws.
+    // A file is renamed or deleted only while it is the version last listed
+    // or read (If-Match on a server); one changed since throws
+    // kovraplatform::StoreError of kind Changed, to be listed again.
     void renameAsset(const std::string& id, const std::string& newName);
     void renameFolder(const std::string& id, const std::string& newName);
     void renameResource(const std::string& id, const std::string& newName);
@@ -112,6 +128,35 @@ public:
 
     // Beyond the names the dialogs use:
 
+    // getFolders and getResources of one listing: one request for both.
+    KovraChildren getChildren(const std::string& parentId);
+    // The size of the resource as last listed or stored; -1 when unknown.
+    long long resourceSize(const std::string& id) const;
+    // As downloadFile, refusing (lastError says why) a file that is listed
+    // larger than maxBytes before anything is read, and stopping one that
+    // grows past it while it arrives.
+    bool downloadFile(const std::string& resourceId, const std::string& localPath, long long maxBytes);
+
+    // The copy held: the version of the resource that this client last read
+    // (downloadFile) or stored (importFile(As)). An overwrite replaces only
+    // that copy, so that no one else's save is lost.
+    //
+    // Why the resource on the platform is no longer the copy held ("" when it
+    // is): changed, gone, or never read by this client.
+    std::string heldCopyChange(const std::string& id);
+    // Deletes the resource only while it is the copy held (with If-Match on
+    // a server); throws kovraplatform::StoreError of kind Changed otherwise,
+    // and of kind Other when the platform answers but still lists it.
+    void deleteHeldResource(const std::string& id);
+    // Renames the resource only while it is the copy held; Changed otherwise.
+    void renameHeldResource(const std::string& id, const std::string& newName);
+
+    // Where transfers and listings report their progress; the callback
+    // answering false stops the running call, which then throws (or, for
+    // downloadFile, answers false) with a StoreError of kind Cancelled.
+    // An empty function reports nowhere.
+    void watch(kovraplatform::Progress progress);
+
     // Why the file stored by importFile(As) under id is not the bytes sent,
     // or "" when it is: it must be listed, as a file of exactly bytes bytes,
     // and, when the server gave the upload an ETag, with that ETag. Read
@@ -121,6 +166,9 @@ public:
     // names cannot be platform names ("..", "." or holding "/", control
     // characters): a listing never leads outside what it lists.
     int takeRefusedNames();
+    // The same entries with their names and why they were left out; clears
+    // the count as well.
+    std::vector<RefusedName> takeRefusedEntries();
 
     // The base address autorizationRequest takes for an empty one.
     std::string defaultBaseUrl() const;

@@ -29,6 +29,15 @@ constexpr std::size_t replyBytes = 8u << 20;
 // A download stops here and fails: project, IFC and requirement files are far
 // smaller, and an endless download must not fill the user's disk.
 constexpr long long downloadBytes = 2LL << 30;
+// Project files are read whole into memory and parsed: the largest projects
+// are a few megabytes, so a bigger file is no Kovra project and is refused
+// before it is downloaded. Requirement files are a few kilobytes.
+constexpr long long projectBytes = 256LL << 20;
+constexpr long long requirementBytes = 16LL << 20;
+// A stored copy up to this size is read back and compared byte for byte
+// before an older copy is given up for it: one more transfer of a file the
+// size of a project.
+constexpr long long readBackBytes = 64LL << 20;
 
 // The platform tree reads at most this deep and this many entries in all: a
 // server (or a folder) can list an endless tree, and each level costs a

@@ -5,12 +5,22 @@
 
 namespace kovraplatform {
 
+namespace {
+
+constexpr std::size_t maxNameBytes = 255;
+
+} // namespace
+
 std::string nameProblem(const std::string& name)
 {
     if (name.empty())
         return "a name cannot be empty";
     if (name == "." || name == "..")
         return "\"" + name + "\" is not a name";
+    // No folder can hold a longer one, and a server's address for it may
+    // pass the bounds of a request line.
+    if (name.size() > maxNameBytes)
+        return "a name cannot be longer than " + std::to_string(maxNameBytes) + " bytes";
     for (unsigned char c : name) {
         if (c == '/' || c == '\\')
             return "a name cannot contain \"/\" or \"\\\"";

@@ -6,9 +6,9 @@
 
 namespace kovraplatform {
 
-// Why name cannot be used, or "" when it can: empty, "." and "..", and names
-// holding "/", "\" or control characters are refused, so that no name can
-// reach outside its parent folder.
+// Why name cannot be used, or "" when it can: empty, "." and "..", names
+// holding "/", "\" or control characters, so that no name can reach outside
+// its parent folder, and names longer than 255 bytes.
 std::string nameProblem(const std::string& name);
 // Throws std::invalid_argument with a text for the user when nameProblem.
 void checkName(const std::string& name);

@@ -4,6 +4,7 @@
 // folder. Paths are relative to the store's base, segments joined by "/",
 // "" is the base itself. Stores never replace an existing object.
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,8 @@ public:
         Exists,      // the target name is taken
         Unreachable, // no connection, or the server stopped answering
         Refused,     // the server refused the account
+        Changed,     // the object is no longer the version the caller named
+        Cancelled,   // the user stopped the transfer
         Other,
     };
     StoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
@@ -35,7 +38,14 @@ struct StoreEntry {
     long long size = -1;  // bytes of a file; -1 when unknown
     std::string etag;     // the server's version tag, quotes kept; empty when none
     bool link = false;    // a symbolic link of a folder platform, never followed
+    // What changes whenever the content does: the ETag on a server, size,
+    // time and file number in a folder; empty when the store knows none.
+    std::string version;
 };
+
+// Told how far a transfer or a reading has come (total -1 when unknown);
+// answering false stops it, which then throws StoreError Cancelled.
+using Progress = std::function<bool(long long done, long long total)>;
 
 class Store {
 public:
@@ -49,16 +59,33 @@ public:
     virtual std::optional<StoreEntry> stat(const std::string& path) = 0;
     // Throws Exists when the name is taken.
     virtual void makeFolder(const std::string& path) = 0;
-    // Throws Exists when the name is taken; never replaces. The ETag the
-    // server gave the stored file, empty when none.
+    // Throws Exists when the name is taken; never replaces. The version of
+    // the stored file (the ETag the server gave it), empty when unknown.
     virtual std::string upload(const std::string& localFile, const std::string& path) = 0;
     // Writes the object's content to localFile (created or emptied first);
-    // throws on any failure, including a transfer cut short.
-    virtual void download(const std::string& path, const std::string& localFile) = 0;
-    // Throws Exists when the target is taken; never replaces.
-    virtual void move(const std::string& from, const std::string& to) = 0;
+    // throws on any failure, including a transfer cut short, and before or
+    // during the transfer when the file is larger than maxBytes. The version
+    // of what was read, empty when unknown.
+    virtual std::string download(const std::string& path, const std::string& localFile, long long maxBytes) = 0;
+    // Throws Exists when the target is taken; never replaces. With a version,
+    // moves only that version of from and throws Changed otherwise.
+    virtual void move(const std::string& from, const std::string& to, const std::string& ifVersion) = 0;
     // Removes the object and everything beneath it; throws NotFound when gone.
-    virtual void remove(const std::string& path) = 0;
+    // With a version, removes only that version of a file and throws Changed
+    // when another is there.
+    virtual void remove(const std::string& path, const std::string& ifVersion) = 0;
+
+    // Where uploads, downloads and listings report their progress; none by
+    // default.
+    void watch(Progress progress) { progress_ = std::move(progress); }
+
+protected:
+    // False when the user asked to stop.
+    bool progressed(long long done, long long total) const { return !progress_ || progress_(done, total); }
+    const Progress& progress() const { return progress_; }
+
+private:
+    Progress progress_;
 };
 
 // The last segment of a path.

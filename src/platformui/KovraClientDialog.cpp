@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/Events.h"
 #include "app/FileDialog.h"
+#include "PlatformProgress.h"
 #include "PlatformRules.h"
 #include "PlatformUpload.h"
 #include "PrivateFolder.h"
@@ -12,6 +13,8 @@
 #include "model/Project.h"
 #include "model/Proposal.h"
 #include "platform/KovraClient.h"
+#include "platform/Store.h"
+#include "platform/Limits.h"
 #include "platform/Paths.h"
 
 #include <wx/button.h>
@@ -37,6 +40,10 @@ void guarded(Command&& command)
 {
     try {
         command();
+    } catch (const kovraplatform::StoreError& error) {
+        // A cancel leaves everything as it was, and the user knows why.
+        if (error.kind() != kovraplatform::StoreError::Kind::Cancelled)
+            tellPlatformFailure(error);
     } catch (const std::exception& error) {
         tellPlatformFailure(error);
     }
@@ -196,7 +203,11 @@ void KovraClientDialog::onClickUpload(wxCommandEvent&)
         if (!repository.selection().IsOk())
             return;
         const PlatformEntry target = repository.selectedTarget();
-        const std::string id = client->importFile(dialog.chosenPath().utf8_string(), target.platformId);
+        std::string id;
+        {
+            PlatformProgress progress(this, *client, "Uploading");
+            id = client->importFile(dialog.chosenPath().utf8_string(), target.platformId);
+        }
         const KovraClient::KovraResource resource = client->getResource(id);
         // As the tree reads it again: a date beneath a project, none in a folder.
         repository.addResourceRow(target.item, id, resource.name, "", target.kind == "Asset" ? resource.date : "");
@@ -215,10 +226,18 @@ void KovraClientDialog::onClickDownload(wxCommandEvent&)
                                   wxString::FromUTF8(choice.fileName));
                 if (!dialog.choose())
                     return;
-                if (client->downloadFile(entry.platformId, dialog.chosenPath().utf8_string()))
+                bool downloaded = false;
+                bool cancelled = false;
+                {
+                    PlatformProgress progress(this, *client, "Downloading");
+                    downloaded = client->downloadFile(entry.platformId, dialog.chosenPath().utf8_string(),
+                                                      kovraplatform::limits::downloadBytes);
+                    cancelled = progress.wasCancelled();
+                }
+                if (downloaded)
                     showNotice("File downloaded");
-                else
-                    showNotice("Fail, please try again.");
+                else if (!cancelled)
+                    showNotice(wxString::FromUTF8(failureText(client->lastError())));
             } else {
                 openProject(entry);
             }
@@ -237,8 +256,17 @@ void KovraClientDialog::openProject(const PlatformEntry& entry)
     }
     PrivateFolder staging;
     const std::string path = staging.file("download.xsp");
-    if (!client->downloadFile(entry.platformId, path)) {
-        showNotice("Fail, please try again.");
+    bool downloaded = false;
+    bool cancelled = false;
+    {
+        PlatformProgress progress(this, *client, "Opening the project");
+        downloaded = client->downloadFile(entry.platformId, path, kovraplatform::limits::projectBytes);
+        cancelled = progress.wasCancelled();
+    }
+    if (!downloaded) {
+        // A cancel leaves everything as it was, and the user knows why.
+        if (!cancelled)
+            showNotice(wxString::FromUTF8(failureText(client->lastError())));
         return;
     }
     try {
@@ -271,7 +299,7 @@ void KovraClientDialog::onClickRename(wxCommandEvent&)
         else
             client->renameResource(entry.platformId, name);
         // Only a name the platform took is shown; the entry keeps the old one.
-        tree->SetItemText(item, 0, wxString::FromUTF8(name));
+        tree->SetItemText(item, 0, wxString::FromUTF8(displayName(name)));
     });
 }
 
@@ -350,6 +378,26 @@ void KovraClientDialog::saveProject()
                 oldRow = entry.item;
         }
     }
+    std::string replaceId = overwrite ? oldId : std::string();
+    if (!replaceId.empty()) {
+        // Only the copy that was opened is overwritten: one that someone else
+        // has saved or changed since is kept, or nothing is saved.
+        std::string change;
+        try {
+            change = client->heldCopyChange(replaceId);
+        } catch (const std::exception&) {
+            // The id is of an earlier login: nothing says which copy is there.
+            change = "The project's copy on the platform is not known to this login";
+        }
+        if (!change.empty()) {
+            wxMessageDialog question(this, wxString::FromUTF8(changedCopyQuestion(change)), wxMessageBoxCaptionStr,
+                                     wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+            question.SetYesNoLabels("Save as New Copy", "Cancel");
+            if (question.ShowModal() != wxID_YES)
+                return;
+            replaceId.clear();
+        }
+    }
     const bool projectFile = fileTypes->IsChecked(static_cast<unsigned>(fileTypes->FindString("Project File")));
     const bool ifcFile = fileTypes->IsChecked(static_cast<unsigned>(fileTypes->FindString("IFC File")));
     if (!selected.IsOk()) {
@@ -381,19 +429,24 @@ void KovraClientDialog::saveProject()
     }
 
     if (projectFile) {
-        std::stringstream text;
-        project->saveToStream(text);
         const std::string fileName = chosenName + ".xsp";
-        // Staged under a fixed name: the project's name is free text.
+        // Staged under a fixed name: the project's name is free text. Written
+        // straight to the file: a large project is not held twice in memory.
         const std::string path = staging.file("project.xsp");
-        writeCompletely(path, text.str());
+        project->saveToFile(path);
+        checkStagedFile(path);
         // The old copy goes only once the new one is stored.
-        const std::string replaceId = overwrite ? oldId : std::string();
-        const Upload stored = upload(*client, path, fileName, target.platformId, replaceId);
+        Upload stored;
+        {
+            PlatformProgress progress(this, *client, "Saving the project");
+            stored = upload(*client, path, fileName, target.platformId, replaceId);
+        }
         if (stored.replaced)
             repository.removeRow(oldRow);
         getAppState().platformResourceId = stored.resource.id;
-        repository.addResourceRow(target.item, stored.resource.id, stored.resource.name, "", stored.resource.date);
+        if (stored.listed)
+            repository.addResourceRow(target.item, stored.resource.id, stored.resource.name, "",
+                                      stored.resource.date);
         if (!stored.notice.empty())
             showNotice(wxString::FromUTF8(stored.notice));
     }
@@ -403,9 +456,14 @@ void KovraClientDialog::saveProject()
             showNotice("The first proposal has no building, so no IFC file was saved.");
         } else {
             const std::string fileName = chosenName + ".ifc";
-            const Upload stored = upload(*client, modelPath, fileName, target.platformId, std::string());
-            repository.addResourceRow(target.item, stored.resource.id, stored.resource.name, "",
-                                      stored.resource.date);
+            Upload stored;
+            {
+                PlatformProgress progress(this, *client, "Saving the IFC model");
+                stored = upload(*client, modelPath, fileName, target.platformId, std::string());
+            }
+            if (stored.listed)
+                repository.addResourceRow(target.item, stored.resource.id, stored.resource.name, "",
+                                          stored.resource.date);
             if (!stored.notice.empty())
                 showNotice(wxString::FromUTF8(stored.notice));
         }

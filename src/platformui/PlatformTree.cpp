@@ -3,7 +3,11 @@
 #include "app/AppState.h"
 #include "app/TableColumns.h"
 
+#include "PlatformProgress.h"
+#include "PlatformRules.h"
+
 #include "platform/KovraClient.h"
+#include "platform/Store.h"
 
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
@@ -12,40 +16,71 @@
 
 namespace {
 
-// Reads beneath node.id while the bounds allow; level is node's depth below
-// the root (projects are at 1).
-void readFolderContents(KovraClient::cKovraClient& client, RemoteNode& node, int level, const TreeLimits& limits,
-                        int& entries, RemoteRepository& read)
+// Whether a listing's failure leaves out only what was listed: a platform
+// that cannot be reached, an account refused or a cancel ends the reading.
+bool onlyThisListing(const kovraplatform::StoreError& error)
 {
-    if (level >= limits.depth) {
-        read.tooDeep = true;
-        return;
-    }
-    const auto take = [&]() {
+    using Kind = kovraplatform::StoreError::Kind;
+    return error.kind() == Kind::Other || error.kind() == Kind::NotFound || error.kind() == Kind::Changed;
+}
+
+struct Reading {
+    KovraClient::cKovraClient& client;
+    const TreeLimits& limits;
+    const ListingProgress& progress;
+    RemoteRepository& read;
+    int entries = 0;
+    int listings = 0;
+
+    bool take()
+    {
         if (entries >= limits.entries) {
             read.tooMany = true;
             return false;
         }
         ++entries;
         return true;
-    };
-    for (const auto& folder : client.getFolders(node.id)) {
-        if (!take())
-            return;
-        // A folder beneath a project shows no date.
-        RemoteNode child{"Folder", folder.id, folder.name, folder.description, "", {}};
-        readFolderContents(client, child, level + 1, limits, entries, read);
-        node.children.push_back(std::move(child));
     }
-    // Resources directly beneath a project keep their date; inside a folder
-    // they show none.
-    for (const auto& resource : client.getResources(node.id)) {
-        if (!take())
+
+    // Reads beneath node.id while the bounds allow; level is node's depth
+    // below the root (projects are at 1), path its names from its project.
+    void contents(RemoteNode& node, int level, const std::string& path)
+    {
+        if (level >= limits.depth) {
+            read.tooDeep = true;
             return;
-        node.children.push_back({"Resource", resource.id, resource.name, resource.description,
-                                 level == 1 ? resource.date : "", {}});
+        }
+        KovraClient::KovraChildren children;
+        try {
+            children = client.getChildren(node.id);
+        } catch (const kovraplatform::StoreError& error) {
+            if (!onlyThisListing(error))
+                throw;
+            read.unreadable.push_back({path, error.what()});
+            return;
+        }
+        ++listings;
+        if (progress && !progress(listings))
+            throw kovraplatform::StoreError(kovraplatform::StoreError::Kind::Cancelled,
+                                            "The reading of the platform was cancelled.");
+        for (const auto& folder : children.folders) {
+            if (!take())
+                return;
+            // A folder beneath a project shows no date.
+            RemoteNode child{"Folder", folder.id, folder.name, folder.description, "", {}};
+            contents(child, level + 1, path + "/" + folder.name);
+            node.children.push_back(std::move(child));
+        }
+        // Resources directly beneath a project keep their date; inside a
+        // folder they show none.
+        for (const auto& resource : children.resources) {
+            if (!take())
+                return;
+            node.children.push_back({"Resource", resource.id, resource.name, resource.description,
+                                     level == 1 ? resource.date : "", {}});
+        }
     }
-}
+};
 
 // Platform names are UTF-8, as the client hands them out.
 wxString fromLocal(const std::string& text)
@@ -61,18 +96,29 @@ PlatformTree::PlatformTree(wxWindow* parent, KovraClient::cKovraClient* client)
 {
     tree->SetMinSize(wxSize(300, 300));
     const int flags = wxCOL_RESIZABLE;
-    tree->AppendColumn("Name", titledColumnWidth(tree, "Name", 120), wxALIGN_LEFT, flags);
+    // Wide enough for names shown with their invisible characters spelt out.
+    tree->AppendColumn("Name", titledColumnWidth(tree, "Name", 240), wxALIGN_LEFT, flags);
     tree->AppendColumn("Description", titledColumnWidth(tree, "Description", 90), wxALIGN_LEFT, flags);
     tree->AppendColumn("Date", titledColumnWidth(tree, "Date", 90), wxALIGN_LEFT, flags);
 }
 
 std::string RemoteRepository::notice() const
 {
+    // A few names are enough to find them; the count says the rest.
+    constexpr std::size_t namedAtMost = 8;
     std::string text;
-    if (refusedNames > 0)
+    const auto name = [&](const LeftOut& entry) { return shortDisplayName(entry.name) + ": " + entry.why; };
+    if (refusedNames > 0) {
         text += "\n- " + std::to_string(refusedNames) +
                 (refusedNames == 1 ? " entry whose name cannot be used" : " entries whose names cannot be used") +
-                " (\"..\", \".\", or holding \"/\", \"\\\" or control characters)";
+                " (\"..\", \".\", longer than 255 bytes, or holding \"/\", \"\\\" or control characters)";
+        for (std::size_t k = 0; k < refused.size() && k < namedAtMost; ++k)
+            text += "\n    " + name(refused[k]);
+    }
+    for (std::size_t k = 0; k < unreadable.size() && k < namedAtMost; ++k)
+        text += "\n- the contents of " + name(unreadable[k]);
+    if (unreadable.size() > namedAtMost)
+        text += "\n- the contents of " + std::to_string(unreadable.size() - namedAtMost) + " more folders";
     if (tooDeep)
         text += "\n- folders deeper than " + std::to_string(limits.depth) + " levels";
     if (tooMany)
@@ -80,31 +126,37 @@ std::string RemoteRepository::notice() const
     return text.empty() ? text : "Some of the platform is not shown:" + text;
 }
 
-RemoteRepository readRepository(KovraClient::cKovraClient& client, const TreeLimits& limits)
+RemoteRepository readRepository(KovraClient::cKovraClient& client, const TreeLimits& limits,
+                                const ListingProgress& progress)
 {
     RemoteRepository read;
     read.limits = limits;
     if (!client.isConnected())
         return read;
-    client.takeRefusedNames();
-    int entries = 0;
+    client.takeRefusedEntries();
+    Reading reading{client, limits, progress, read};
     for (const auto& asset : client.getAssets()) {
-        if (entries >= limits.entries) {
+        if (!reading.take()) {
             read.tooMany = true;
             break;
         }
-        ++entries;
         RemoteNode node{"Asset", asset.id, asset.name, asset.description, asset.date, {}};
-        readFolderContents(client, node, 1, limits, entries, read);
+        reading.contents(node, 1, asset.name);
         read.assets.push_back(std::move(node));
     }
-    read.refusedNames = client.takeRefusedNames();
+    for (const auto& entry : client.takeRefusedEntries())
+        read.refused.push_back({entry.name, entry.problem});
+    read.refusedNames = static_cast<int>(read.refused.size());
     return read;
 }
 
 void PlatformTree::refreshTree()
 {
-    const RemoteRepository read = readRepository(*client, limits);
+    RemoteRepository read;
+    {
+        PlatformProgress progress(tree->GetParent(), *client, "Reading the platform");
+        read = readRepository(*client, limits, [&](int listings) { return progress.listed(listings); });
+    }
     const std::vector<RemoteNode>& remote = read.assets;
 
     tree->DeleteAllItems();
@@ -132,8 +184,9 @@ void PlatformTree::addFolderContents(wxTreeListItem folderItem)
     const PlatformEntry folder = findEntry(folderItem);
     RemoteNode node{"Folder", folder.platformId, folder.name, "", "", {}};
     RemoteRepository read;
-    int entries = 0;
-    readFolderContents(*client, node, 2, limits, entries, read);
+    const ListingProgress none;
+    Reading reading{*client, limits, none, read};
+    reading.contents(node, 2, folder.name);
     const auto addChildren = [this](wxTreeListItem parent, const RemoteNode& node, auto& self) -> void {
         for (const RemoteNode& child : node.children) {
             if (child.kind == "Folder")
@@ -171,9 +224,9 @@ wxTreeListItem PlatformTree::appendRow(wxTreeListItem parent, wxTreeListItem pre
 {
     wxTreeListItem item;
     if (previous.IsOk())
-        item = tree->InsertItem(parent, previous, fromLocal(name));
+        item = tree->InsertItem(parent, previous, fromLocal(displayName(name)));
     else
-        item = tree->AppendItem(parent, fromLocal(name));
+        item = tree->AppendItem(parent, fromLocal(displayName(name)));
     tree->SetItemText(item, 1, fromLocal(description));
     tree->SetItemText(item, 2, fromLocal(date));
     return item;
@@ -195,7 +248,7 @@ wxTreeListItem PlatformTree::addFolderRow(wxTreeListItem parent, const std::stri
     if (!child.IsOk()) {
         item = appendRow(parent, wxTreeListItem(), name, description, date);
     } else if (findEntry(child).kind == "Resource") {
-        item = tree->PrependItem(parent, fromLocal(name));
+        item = tree->PrependItem(parent, fromLocal(displayName(name)));
         tree->SetItemText(item, 1, fromLocal(description));
         tree->SetItemText(item, 2, fromLocal(date));
     } else {

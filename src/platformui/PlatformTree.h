@@ -3,6 +3,7 @@
 #include <wx/treelist.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,18 +43,35 @@ struct TreeLimits {
     int entries = kovraplatform::limits::treeEntries; // rows in all
 };
 
+// An entry of the platform left out of the tree, and why.
+struct LeftOut {
+    std::string name; // as listed (a folder's path from its project, joined by "/")
+    std::string why;
+};
+
 struct RemoteRepository {
     std::vector<RemoteNode> assets;
     TreeLimits limits;
-    int refusedNames = 0; // listed entries left out for their names
+    int refusedNames = 0;           // listed entries left out for their names
+    std::vector<LeftOut> refused;   // the same entries, named
+    std::vector<LeftOut> unreadable; // projects and folders whose listing failed
     bool tooDeep = false;
     bool tooMany = false;
     // One text naming everything left out; empty when nothing was.
     std::string notice() const;
 };
 
-// The whole repository within limits, GUI-free. Throws what the client throws.
-RemoteRepository readRepository(KovraClient::cKovraClient& client, const TreeLimits& limits);
+// Told after every listing how many have been read; false stops the reading,
+// which then throws kovraplatform::StoreError (Cancelled).
+using ListingProgress = std::function<bool(int listings)>;
+
+// The whole repository within limits, one listing per project and folder,
+// GUI-free. A project or folder that cannot be listed (refused, a name too
+// long for the server, a reply that cannot be read) is left out and named in
+// unreadable, and the rest is read; a platform that cannot be reached at
+// all, a refused account or a cancel throws what the client throws.
+RemoteRepository readRepository(KovraClient::cKovraClient& client, const TreeLimits& limits,
+                                const ListingProgress& progress = {});
 
 // The platform's repository as a tree, shared by both platform dialogs:
 // projects (assets) beneath the hidden root, beneath a project or folder

@@ -2,9 +2,13 @@
 
 #include "PlatformRules.h"
 
+#include "platform/Limits.h"
 #include "platform/Store.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
@@ -32,6 +36,37 @@ void checkStagedFile(const std::string& path)
                                  " could not be written; nothing was uploaded.");
 }
 
+namespace {
+
+// Why the stored copy's bytes differ from the staged file's, or "" when they
+// are the same: read back whole and compared.
+std::string contentProblem(KovraClient::cKovraClient& client, const std::string& id, const std::string& staged,
+                           long long bytes)
+{
+    const std::string readBack = staged + ".read-back";
+    struct Removed {
+        const std::string& path;
+        ~Removed() { std::remove(path.c_str()); }
+    } removed{readBack};
+    if (!client.downloadFile(id, readBack, bytes))
+        return "the new copy cannot be read back (" + client.lastError() + ")";
+    std::ifstream a(staged, std::ios::binary);
+    std::ifstream b(readBack, std::ios::binary);
+    std::vector<char> left(65536);
+    std::vector<char> right(65536);
+    while (a && b) {
+        a.read(left.data(), static_cast<std::streamsize>(left.size()));
+        b.read(right.data(), static_cast<std::streamsize>(right.size()));
+        if (a.gcount() != b.gcount() || !std::equal(left.begin(), left.begin() + a.gcount(), right.begin()))
+            return "the new copy read back is not the bytes sent";
+    }
+    if (a.bad() || b.bad())
+        return "the new copy cannot be compared with the file sent";
+    return {};
+}
+
+} // namespace
+
 Upload upload(KovraClient::cKovraClient& client, const std::string& path, const std::string& wantedName,
               const std::string& parentId, const std::string& replaceId)
 {
@@ -49,16 +84,25 @@ Upload upload(KovraClient::cKovraClient& client, const std::string& path, const 
     result.resource.name = wantedName;
 
     // The new copy is read back before anything is given up for it: a server
-    // may answer a store with success and keep nothing, or a fragment.
+    // may answer a store with success and keep nothing, or a fragment; where
+    // the copy is small enough, its bytes are compared as well.
     std::string problem;
     try {
         problem = client.storedCopyProblem(id, bytes);
+        if (problem.empty() && bytes <= kovraplatform::limits::readBackBytes)
+            problem = contentProblem(client, id, path, bytes);
+        // One more look just before the older copy goes: a copy that changed
+        // after it was read back is not the one that was checked.
+        if (problem.empty() && !replaceId.empty() && !client.heldCopyChange(id).empty())
+            problem = "the new copy changed on the platform right after it was read back";
     } catch (const std::exception& error) {
         problem = error.what();
     }
     if (!problem.empty()) {
         bool removed = false;
         try {
+            // As it is listed now: the faulty copy may have changed since.
+            client.getResource(id);
             client.deleteResource(id);
             removed = true;
         } catch (const std::exception&) {
@@ -70,31 +114,63 @@ Upload upload(KovraClient::cKovraClient& client, const std::string& path, const 
                                           : "The faulty new copy may still be on the platform."));
     }
 
-    try {
-        if (!replaceId.empty() && replaceId != id) {
-            client.deleteResource(replaceId);
+    // Only the copy that was opened is replaced: one that someone else has
+    // saved or changed since stays, and the new copy keeps its own name.
+    std::string kept;
+    bool keptIsThere = false;
+    if (!replaceId.empty() && replaceId != id) {
+        try {
+            client.deleteHeldResource(replaceId);
             result.replaced = true;
-        }
-        result.resource = client.getResource(id);
-        if (result.resource.name != wantedName) {
+        } catch (const std::exception& error) {
+            kept = error.what();
             try {
-                client.renameResource(id, wantedName);
-            } catch (const kovraplatform::StoreError& error) {
-                // Another file holds the name: keep the free one. Any other
-                // failure is said as it is.
-                if (error.kind() != kovraplatform::StoreError::Kind::Exists)
-                    result.notice += "The file could not be renamed to \"" + wantedName + "\": " + error.what() + "\n";
+                client.getResource(replaceId);
+                keptIsThere = true;
+            } catch (const std::exception&) {
+                // Removed by someone else: nothing was kept, and the name is free.
             }
-            result.resource = client.getResource(id);
         }
+    }
+
+    std::string renameProblem;
+    try {
+        if (client.getResource(id).name != wantedName)
+            client.renameHeldResource(id, wantedName);
+    } catch (const kovraplatform::StoreError& error) {
+        // Another file holds the name: keep the free one.
+        if (error.kind() != kovraplatform::StoreError::Kind::Exists)
+            renameProblem = error.what();
     } catch (const std::exception& error) {
-        result.notice += std::string("The file was stored, but the platform then failed: ") + error.what() + "\n";
+        renameProblem = error.what();
+    }
+
+    // A name said to be stored is one the platform lists now.
+    try {
+        result.resource = client.getResource(id);
+        result.listed = true;
+    } catch (const std::exception& error) {
+        result.resource.id = id;
+        result.notice += "The file was stored, but the platform no longer lists it: " + std::string(error.what()) +
+                         "\n";
     }
     result.resource.id = id;
-    if (!replaceId.empty() && !result.replaced)
+    if (!kept.empty() && keptIsThere)
+        result.notice += kept + " That copy was kept" +
+                         (result.listed ? ", and yours is stored beside it as \"" + result.resource.name + "\"" : "") +
+                         ".\n";
+    else if (!kept.empty())
+        result.notice += "The copy you opened is no longer on the platform." +
+                         (result.listed ? " Yours is stored as \"" + result.resource.name + "\"." : std::string()) +
+                         "\n";
+    else if (!replaceId.empty() && !result.replaced)
         result.notice += "The older copy was kept.\n";
-    if (result.resource.name != wantedName && result.notice.find("could not be renamed") == std::string::npos)
+    if (!renameProblem.empty())
+        result.notice += "The file could not be renamed to \"" + wantedName + "\": " + renameProblem + "\n";
+    else if (result.listed && result.resource.name != wantedName && kept.empty())
         result.notice += "The name \"" + wantedName + "\" is taken there, so the file is named \"" +
                          result.resource.name + "\".";
+    while (!result.notice.empty() && result.notice.back() == '\n')
+        result.notice.pop_back();
     return result;
 }

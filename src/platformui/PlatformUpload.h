@@ -17,21 +17,27 @@ void checkStagedFile(const std::string& path);
 struct Upload {
     KovraClient::KovraResource resource; // as stored, id included
     bool replaced = false;               // the older copy was deleted
+    bool listed = false;                 // the platform lists the copy under resource.name
     std::string notice;                  // empty when all went as asked
 };
 
 // Uploads the staged file beneath parentId as wantedName (the staged file's
 // own name plays no part). When replaceId is not empty it
 // names an older copy that this upload supersedes: it is deleted only once
-// the new copy is stored. Then the new copy takes wantedName when the
-// platform had to number it; a name still taken by another file stays
-// numbered, since nothing on the platform is ever replaced.
+// the new copy is stored, and only while it is the copy the client read
+// (cKovraClient::deleteHeldResource); a copy someone else has saved or
+// changed since stays, and the notice says so. Then the new copy takes
+// wantedName when the platform had to number it; a name still taken by
+// another file stays numbered, since nothing on the platform is ever
+// replaced.
 //
 // Throws when wantedName cannot be a platform file name (savedNameProblem),
 // when the upload fails, or when the copy read back is not the file sent
-// (its size, or the ETag the server gave it): the older copy stays then, and
-// the faulty new one is removed where the platform allows. Later
-// failures lose nothing and are said in the notice, which also names a file
-// that did not get the wanted name.
+// (its size, the ETag the server gave it, and for files up to
+// limits::readBackBytes its bytes): the older copy stays then, and the
+// faulty new one is removed where the platform allows. Later failures lose
+// nothing and are said in the notice, which also names a file that did not
+// get the wanted name. The name returned is the one the platform lists at
+// the end (listed), never one only hoped for.
 Upload upload(KovraClient::cKovraClient& client, const std::string& path, const std::string& wantedName,
               const std::string& parentId, const std::string& replaceId);

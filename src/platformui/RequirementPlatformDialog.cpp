@@ -1,6 +1,7 @@
 #include "RequirementPlatformDialog.h"
 
 #include "app/AppState.h"
+#include "PlatformProgress.h"
 #include "PlatformRules.h"
 #include "PlatformUpload.h"
 #include "PrivateFolder.h"
@@ -9,6 +10,8 @@
 #include "model/Requirement.h"
 #include "model/RequirementFile.h"
 #include "platform/KovraClient.h"
+#include "platform/Store.h"
+#include "platform/Limits.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -23,6 +26,10 @@ void guarded(Command&& command)
 {
     try {
         command();
+    } catch (const kovraplatform::StoreError& error) {
+        // A cancel leaves everything as it was, and the user knows why.
+        if (error.kind() != kovraplatform::StoreError::Kind::Cancelled)
+            tellPlatformFailure(error);
     } catch (const std::exception& error) {
         tellPlatformFailure(error);
     }
@@ -122,8 +129,13 @@ void RequirementPlatformDialog::save()
     const std::string path = staging.file("requirements.csv");
     bg::exportRequirementsCsv(requirementSet, path);
     checkStagedFile(path);
-    const Upload stored = upload(*client, path, fileName, target.platformId, std::string());
-    repository.addResourceRow(target.item, stored.resource.id, stored.resource.name, "", stored.resource.date);
+    Upload stored;
+    {
+        PlatformProgress progress(this, *client, "Saving the requirement set");
+        stored = upload(*client, path, fileName, target.platformId, std::string());
+    }
+    if (stored.listed)
+        repository.addResourceRow(target.item, stored.resource.id, stored.resource.name, "", stored.resource.date);
     if (!stored.notice.empty())
         showNotice(wxString::FromUTF8(stored.notice));
     showNotice("File successfully saved.");
@@ -140,8 +152,16 @@ void RequirementPlatformDialog::import()
     PrivateFolder staging;
     // Named as on the platform, so that the reader's messages name it too.
     const std::string path = staging.file(entry.name);
-    if (!client->downloadFile(entry.platformId, path)) {
-        showNotice("Fail, please try again.");
+    bool downloaded = false;
+    bool cancelled = false;
+    {
+        PlatformProgress progress(this, *client, "Importing the requirement set");
+        downloaded = client->downloadFile(entry.platformId, path, kovraplatform::limits::requirementBytes);
+        cancelled = progress.wasCancelled();
+    }
+    if (!downloaded) {
+        if (!cancelled)
+            showNotice(wxString::FromUTF8(failureText(client->lastError())));
         return;
     }
     // Read completely before the set changes: a file that does not import

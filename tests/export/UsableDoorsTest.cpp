@@ -84,7 +84,7 @@ TEST_P(UsableDoor, IsWrittenOnlyWhereAPersonWalksThrough)
         EXPECT_TRUE(doors.empty()) << doors.dump();
         ASSERT_EQ(doorWarnings.size(), 1u) << testing::PrintToString(warnings);
         const std::string& warning = doorWarnings.front();
-        EXPECT_NE(warning.find("The door between \"Hall\" and \"Kitchen\" on storey EG is left out"),
+        EXPECT_NE(warning.find("The door between \"Hall\" and \"Kitchen\" on storey EG (floor 0) is left out"),
                   std::string::npos)
             << warning;
         EXPECT_NE(warning.find(row.reason), std::string::npos) << warning;
@@ -137,7 +137,7 @@ TEST(UsableDoor, ARoomNotLaidOutIsNamed)
         exporttest::exportTo(file.path(), std::make_shared<bg::Project>("P"), proposal, bgexport::schemaIfc4);
     EXPECT_TRUE(exporttest::linesNamed(kovra_test::readText(file.path()), "IFCDOORSTANDARDCASE").empty());
     EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                        "The door between \"Hall\" and \"Kitchen\" on storey EG is left out: \"Kitchen\" is not "
+                        "The door between \"Hall\" and \"Kitchen\" on storey EG (floor 0) is left out: \"Kitchen\" is not "
                         "laid out."),
               warnings.end())
         << testing::PrintToString(warnings);

@@ -3,6 +3,9 @@
 
 #include "PlatformSupport.h"
 
+#include "platform/Store.h"
+
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -325,6 +328,47 @@ TEST_P(PlatformContract, ADownloadReplacesAnExistingFileWithTheWholeContent)
     EXPECT_EQ(readText(target), content);
     for (const auto& entry : std::filesystem::directory_iterator(platform->scratch()))
         EXPECT_EQ(entry.path().filename().string().find(".kovra-"), std::string::npos) << entry.path();
+}
+
+// "Cancel" in the middle of a transfer: the call ends with a cancel, and
+// neither the platform nor the local side holds anything new or less.
+TEST_P(PlatformContract, ACancelledTransferLeavesBothSidesAsTheyWere)
+{
+    login();
+    const std::string house = client->createAsset("House");
+    const std::string big = platform->localFile("big.xsp", std::string(4 << 20, 'x'));
+    const std::string id = client->importFile(platform->localFile("plan.xsp", "the plan"), house);
+    // Stopped once some of the big file has moved, not in a listing before.
+    const auto stopMidway = [](long long done, long long total) { return !(total == (4 << 20) && done > 0); };
+    client->watch(stopMidway);
+
+    std::string kind;
+    try {
+        client->importFile(big, house);
+    } catch (const kovraplatform::StoreError& error) {
+        kind = error.kind() == kovraplatform::StoreError::Kind::Cancelled ? "cancelled" : error.what();
+    }
+    EXPECT_EQ(kind, "cancelled");
+    client->watch({});
+    EXPECT_EQ(namesOf(client->getResources(house)), std::vector<std::string>{"plan.xsp"});
+    EXPECT_EQ(readText(big).size(), 4u << 20);
+
+    const std::string target = platform->localFile("mine.xsp", "my own");
+    const std::string bigId = [&] {
+        client->watch({});
+        return client->importFile(big, house);
+    }();
+    client->watch(stopMidway);
+    EXPECT_FALSE(client->downloadFile(bigId, target));
+    EXPECT_NE(client->lastError().find("cancelled"), std::string::npos) << client->lastError();
+    EXPECT_EQ(readText(target), "my own");
+    std::size_t beside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
+        beside += entry.path().filename().string().find(".kovra-") != std::string::npos;
+    EXPECT_EQ(beside, 0u) << "no partial download is left beside the file";
+    client->watch({});
+    EXPECT_TRUE(client->downloadFile(id, target)) << client->lastError();
+    EXPECT_EQ(readText(target), "the plan");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, PlatformContract,

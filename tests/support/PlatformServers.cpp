@@ -285,9 +285,19 @@ std::string StandIn::request(const std::string& method, const std::string& url) 
 
 std::vector<std::string> StandIn::requestLog() const
 {
+    return jsonLines("/__requests");
+}
+
+std::vector<std::string> StandIn::conditionLog() const
+{
+    return jsonLines("/__conditions");
+}
+
+std::vector<std::string> StandIn::jsonLines(const std::string& path) const
+{
     // A JSON list of plain strings; the paths are percent-encoded, so none
     // holds a quote or backslash.
-    const std::string text = request("GET", url() + "/__requests");
+    const std::string text = request("GET", url() + path);
     std::vector<std::string> lines;
     std::size_t start = text.find('"');
     while (start != std::string::npos) {

@@ -87,8 +87,12 @@ public:
     std::string request(const std::string& method, const std::string& url) const;
     // The hostile server's log of the requests it got, "METHOD path" each.
     std::vector<std::string> requestLog() const;
+    // Its log of the conditions of changes, "METHOD path If-Match
+    // If-None-Match" each ("-" for a header not sent, ETags in ' quotes).
+    std::vector<std::string> conditionLog() const;
 
 private:
+    std::vector<std::string> jsonLines(const std::string& path) const;
     std::unique_ptr<ChildProcess> process_;
     int port_ = 0;
 };

@@ -343,6 +343,39 @@ TEST_F(KovraClientDialogTest, OpeningAFileThatIsNoProjectKeepsTheOpenProject)
     EXPECT_EQ(projectsLoaded, 0);
 }
 
+// A project file far larger than any project is refused before it is read,
+// with the reason; the open project stays.
+TEST_F(KovraClientDialogTest, AProjectFileTooLargeIsRefusedBeforeItIsRead)
+{
+    platform.put("House/Huge.xsp", "");
+    std::filesystem::resize_file(platform.root() / "House" / "Huge.xsp", 3LL << 30);
+    auto current = std::make_shared<bg::Project>("Open");
+    getAppState().project = current;
+    openLoggedIn();
+    select({"House", "Huge.xsp"});
+    wxTEST_DIALOG(press(KovraClientDialog::ID_DOWNLOAD), ExpectMessage("Discard current project", wxYES),
+                  ExpectMessage("\"Huge.xsp\" is 3.0 GB; Kovra takes files of up to 256 MB"));
+    EXPECT_EQ(getAppState().project, current);
+}
+
+// Names that look alike, or hold invisible characters or bytes that are no
+// UTF-8, are shown so that they can be told apart; the platform keeps them.
+TEST_F(KovraClientDialogTest, NamesThatLookAlikeAreShownApart)
+{
+    platform.put("Look/Plan.xsp");
+    platform.put("Look/Pl\xD0\xB0n.xsp");
+    platform.put("Look/plan\xE2\x80\xAEpsx.exe");
+    platform.put("Look/bad\xFF.txt");
+    openLoggedIn();
+    EXPECT_EQ(childNames(tree, row({"Look"})),
+              (std::vector<std::string>{"bad\\xFF.txt", "Plan.xsp", "plan<U+202E>psx.exe", "Pl<U+0430>n.xsp"}));
+    select({"Look", "Pl<U+0430>n.xsp"});
+    EXPECT_EQ(dialog->platformTree().selectedEntry().name, "Pl\xD0\xB0n.xsp");
+    pumpEventsUntil([&] { return dialog->IsShownOnScreen(); });
+    pumpEvents(100);
+    takeScreenshot("platform-look-alike-names");
+}
+
 TEST_F(KovraClientDialogTest, RenameShowsTheNewNameOnlyWhenThePlatformTookIt)
 {
     openLoggedIn();

@@ -6,6 +6,8 @@
 
 #include "platformui/PlatformUpload.h"
 
+#include "platform/Limits.h"
+
 #include <wx/frame.h>
 
 #include <functional>
@@ -70,6 +72,8 @@ TEST(HostileOverwrite, TheOldCopyGoesOnlyOnceTheNewOneIsReadBackWhole)
         {"put-nothing", "does not list the new copy", false},
         {"put-truncated", "not the 28 bytes sent", false},
         {"put-other-etag", "another version tag", false},
+        {"put-short", "read back is not the bytes sent", false},
+        {"cut-after-read", "changed on the platform right after it was read back", false},
         {"move-fails", "could not be renamed to \"plan.xsp\"", true},
     };
     for (const Row& row : rows) {
@@ -79,6 +83,7 @@ TEST(HostileOverwrite, TheOldCopyGoesOnlyOnceTheNewOneIsReadBackWhole)
         const auto project = client.getAssets().at(0).id;
         const auto old = client.getResources(project).at(0);
         ASSERT_EQ(old.name, "plan.xsp");
+        ASSERT_TRUE(client.downloadFile(old.id, hostile.scratch.file("opened.xsp"))) << client.lastError();
         const std::string staged = hostile.scratch.file("project.xsp");
         writeText(staged, "the new project, all of it.\n");
 
@@ -106,6 +111,86 @@ TEST(HostileOverwrite, TheOldCopyGoesOnlyOnceTheNewOneIsReadBackWhole)
     }
 }
 
+// A server that answers the delete of the old copy with 404 but keeps it:
+// the old copy is not counted as replaced (its row stays) and the user is
+// told; the new copy is stored beside it.
+TEST(HostileOverwrite, AnOldCopyTheServerKeepsAfterItsDeleteIsNotCountedAsReplaced)
+{
+    Hostile hostile("delete-keeps");
+    cKovraClient& client = *hostile.client;
+    const auto project = client.getAssets().at(0).id;
+    const auto old = client.getResources(project).at(0);
+    ASSERT_TRUE(client.downloadFile(old.id, hostile.scratch.file("opened.xsp"))) << client.lastError();
+    const std::string staged = hostile.scratch.file("project.xsp");
+    writeText(staged, "the new project");
+
+    const Upload result = upload(client, staged, "plan.xsp", project, old.id);
+    EXPECT_FALSE(result.replaced);
+    EXPECT_TRUE(result.listed);
+    EXPECT_EQ(result.resource.name, "plan (2).xsp");
+    EXPECT_NE(result.notice.find("still lists it"), std::string::npos) << result.notice;
+    EXPECT_EQ(namesOf(client.getResources(project)), (std::vector<std::string>{"plan (2).xsp", "plan.xsp"}));
+    EXPECT_EQ(content(client, old.id, hostile.scratch.file("read")), "the old project");
+    EXPECT_EQ(readText(hostile.scratch.file("opened.xsp")), "the old project");
+}
+
+// A project whose listing is refused (403) and a folder whose name is
+// 200,000 bytes long: the rest of the tree is read, and one notice names
+// both with the true cause, not the account.
+TEST(HostileTree, AnUnreadableEntryIsNamedAndTheRestIsListed)
+{
+    Hostile hostile("unreadable", {"--count", "200000"});
+    const RemoteRepository read = readRepository(*hostile.client, TreeLimits{});
+    ASSERT_EQ(read.assets.size(), 2u);
+    EXPECT_EQ(read.assets[0].name, "Locked");
+    EXPECT_TRUE(read.assets[0].children.empty());
+    EXPECT_EQ(read.assets[1].name, "Project");
+    ASSERT_EQ(read.assets[1].children.size(), 1u);
+    EXPECT_EQ(read.assets[1].children[0].name, "plan.xsp");
+
+    const std::string notice = read.notice();
+    EXPECT_NE(notice.find("the contents of \"Locked\": The platform does not let this account list \"Locked\" "
+                          "(HTTP 403)"),
+              std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("nnnnnnnn...\" (200000 bytes): a name cannot be longer than 255 bytes"), std::string::npos)
+        << notice;
+    EXPECT_EQ(notice.find("refused the account"), std::string::npos) << notice;
+    EXPECT_LT(notice.size(), 1000u) << "a long name is cut in the notice";
+    for (const std::string& line : hostile.server.requestLog())
+        EXPECT_LT(line.size(), 300u) << "no request for the long name";
+
+    // The project can still be opened and saved over.
+    cKovraClient& client = *hostile.client;
+    const std::string plan = read.assets[1].children[0].id;
+    ASSERT_TRUE(client.downloadFile(plan, hostile.scratch.file("opened.xsp"))) << client.lastError();
+    const std::string staged = hostile.scratch.file("project.xsp");
+    writeText(staged, "the new project");
+    const Upload result = upload(client, staged, "plan.xsp", read.assets[1].id, plan);
+    EXPECT_TRUE(result.replaced) << result.notice;
+    EXPECT_EQ(result.resource.name, "plan.xsp");
+}
+
+// A file listed larger than its kind allows is refused before a byte of it
+// is read, saying why; the transfer is bounded as well.
+TEST(HostileTransfer, AFileListedTooLargeIsRefusedBeforeItsDownload)
+{
+    Hostile hostile("big-file", {"--count", std::to_string(3LL << 30)});
+    cKovraClient& client = *hostile.client;
+    const auto project = client.getAssets().at(0).id;
+    const auto files = client.getResources(project);
+    ASSERT_EQ(namesOf(files), std::vector<std::string>{"plan.xsp"});
+    EXPECT_EQ(client.resourceSize(files[0].id), 3LL << 30);
+    const std::string target = hostile.scratch.file("plan.xsp");
+    writeText(target, "the user's copy");
+    EXPECT_FALSE(client.downloadFile(files[0].id, target, kovraplatform::limits::projectBytes));
+    EXPECT_NE(client.lastError().find("is 3.0 GB; Kovra takes files of up to 256 MB"), std::string::npos)
+        << client.lastError();
+    EXPECT_EQ(readText(target), "the user's copy");
+    for (const std::string& line : hostile.server.requestLog())
+        EXPECT_EQ(line.rfind("GET ", 0), std::string::npos) << line;
+}
+
 TEST(HostileTree, AnEndlessTreeIsReadToItsDepthAndSaysSo)
 {
     Hostile hostile("endless-depth");
@@ -116,8 +201,8 @@ TEST(HostileTree, AnEndlessTreeIsReadToItsDepthAndSaysSo)
     EXPECT_EQ(depth + 1, kovraplatform::limits::treeDepth);
     EXPECT_TRUE(read.tooDeep);
     EXPECT_NE(read.notice().find("deeper than 32 levels"), std::string::npos) << read.notice();
-    // One listing of folders and one of files per level, and the root's.
-    EXPECT_LE(hostile.server.requestLog().size(), 2u * kovraplatform::limits::treeDepth + 3);
+    // One listing per level, and the root's.
+    EXPECT_LE(hostile.server.requestLog().size(), kovraplatform::limits::treeDepth + 2u);
 }
 
 TEST(HostileTree, AWideTreeStopsAtItsEntryCountAndSaysSo)

@@ -3,6 +3,7 @@
 // once more end to end against Apache's WebDAV share on loopback.
 
 #include "PlatformDialogSupport.h"
+#include "ProposalTesting.h"
 
 #include "app/AppState.h"
 #include "requirements/DiagramCtrl.h"
@@ -214,6 +215,52 @@ TEST_F(PlatformSaveTest, OverwriteReplacesTheCopyInItsOwnFolder)
     EXPECT_EQ(stored->requirementSets.size(), getAppState().project->requirementSets.size());
     EXPECT_NE(getAppState().platformResourceId, oldId);
     EXPECT_EQ(childNames(tree, rowAt(tree, {"House"})), (std::vector<std::string>{"Plans", "notes.txt", "House.xsp"}));
+}
+
+// Someone else has saved over the project's file since it was opened:
+// "Overwrite" asks, Cancel stores nothing, and "Save as New Copy" stores the
+// project beside the other copy, which is kept.
+TEST_F(PlatformSaveTest, AnOverwriteOfACopyChangedByOthersAsksAndKeepsIt)
+{
+    saveOnce();
+    platform.put("House/House.xsp", "someone else's");
+    open();
+    std::string question;
+    wxTEST_DIALOG(save(), ExpectMessage("Overwrite current project", wxYES),
+                  KeepMessage(&question, wxID_NO, "platform-changed-copy-question"));
+    EXPECT_NE(question.find("\"House.xsp\" has been changed on the platform since it was opened"),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(filesIn(platform.root() / "House"), (std::vector<std::string>{"House.xsp", "notes.txt"}));
+    EXPECT_EQ(platform.read("House/House.xsp"), "someone else's");
+    EXPECT_TRUE(dialog->IsShown());
+
+    wxTEST_DIALOG(save(), ExpectMessage("Overwrite current project", wxYES),
+                  ExpectMessage("has been changed on the platform", wxYES), ExpectMessage("House (2).xsp"));
+    EXPECT_EQ(filesIn(platform.root() / "House"),
+              (std::vector<std::string>{"House (2).xsp", "House.xsp", "notes.txt"}));
+    EXPECT_EQ(platform.read("House/House.xsp"), "someone else's");
+    EXPECT_EQ(storedProjectName("House/House (2).xsp"), "House");
+    const PlatformEntry stored = dialog->platformTree().findEntry(rowAt(tree, {"House", "House (2).xsp"}));
+    EXPECT_EQ(getAppState().platformResourceId, stored.platformId);
+    EXPECT_TRUE(rowAt(tree, {"House", "House.xsp"}).IsOk()) << "the other copy keeps its row";
+}
+
+// After logging in again the project's copy is one this login has not
+// read: "Overwrite" asks as for a changed copy, and a new copy keeps the old.
+TEST_F(PlatformSaveTest, AnOverwriteAfterANewLoginAsksAndKeepsTheOldCopy)
+{
+    saveOnce();
+    const std::string before = platform.read("House/House.xsp");
+    platform.client->logout();
+    platform.login();
+    open();
+    select({"House"});
+    wxTEST_DIALOG(save(), ExpectMessage("Overwrite current project", wxYES),
+                  ExpectMessage("not known to this login", wxYES), ExpectMessage("House (2).xsp"));
+    EXPECT_EQ(filesIn(platform.root() / "House"),
+              (std::vector<std::string>{"House (2).xsp", "House.xsp", "notes.txt"}));
+    EXPECT_EQ(platform.read("House/House.xsp"), before);
 }
 
 TEST_F(PlatformSaveTest, OverwriteIntoAnotherFolderRemovesTheOldCopyWhereItWas)
