@@ -12,8 +12,12 @@ mkdir -p "$dir"
 # One build at a time per folder: concurrent runs wait for each other.
 exec 9>"$dir/.build-lock"
 flock 9
-if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" >&2
+# KOVRA_CMAKE_OPTIONS: CMake settings for the folder, such as
+# "-DKOVRA_TEST_PROCESSES=shards" (words without spaces); they stay in the
+# folder's cache until set again.
+read -r -a settings <<<"${KOVRA_CMAKE_OPTIONS:-}"
+if [ ! -f "$dir/build.ninja" ] || [ ${#settings[@]} -gt 0 ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${settings[@]}" >&2
 fi
 # KOVRA_TARGETS limits the build to some targets (such as "test_model"),
 # KOVRA_JOBS the number of parallel compile jobs (default: all cores).

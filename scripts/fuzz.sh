@@ -71,11 +71,18 @@ if [ "${1:-}" = "--inside" ]; then
         project | export) seeds+=(tests/data bench/data) ;;
         requirements | roomform) seeds+=(tests/data) ;;
     esac
-    # As in the tests: stacks of allocations are unwound without frame
-    # pointers, so that a leak of a library we do not own ends in that library
-    # and matches its suppression (scripts/lsan.supp), and every other leak,
-    # ours or the C library's on our behalf, is reported.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=5}"
+    # While fuzzing, AddressSanitizer records each allocation's stack by
+    # frame pointers (fast unwinding) and no leaks are checked: unwinding
+    # without them at every allocation doubled the time of an input (a
+    # 24-room project took the export target 10 s that way, 5 s with fast
+    # unwinding). The leaks are checked once at the end, over the final
+    # corpus, as the tests check them: full stacks unwound without frame
+    # pointers, which the system's libraries lack, so that a leak of a
+    # library we do not own ends in that library and matches its suppression
+    # (scripts/lsan.supp), and every other leak is reported. Given inputs
+    # (findings to reproduce or shrink) run with the full stacks too.
+    fuzz_options="detect_leaks=0:fast_unwind_on_malloc=1"
+    check_options="detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=30"
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
     quiet_solver_libraries
@@ -86,13 +93,22 @@ if [ "${1:-}" = "--inside" ]; then
             *) inputs+=("$arg") ;;
         esac
     done
+    program="$dir/tests/fuzz/targets/fuzz_$target"
     # Given inputs (findings to reproduce or shrink) run on their own.
     if [ ${#inputs[@]} -gt 0 ]; then
-        exec "$dir/tests/fuzz/targets/fuzz_$target" -max_total_time="$seconds" \
+        exec env ASAN_OPTIONS="${ASAN_OPTIONS:-$check_options}" "$program" -max_total_time="$seconds" \
             -artifact_prefix="$findings/" "${options[@]}" "${inputs[@]}"
     fi
-    exec "$dir/tests/fuzz/targets/fuzz_$target" "$corpus" "${seeds[@]}" \
-        -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 "${options[@]}"
+    status=0
+    ASAN_OPTIONS="${ASAN_OPTIONS:-$fuzz_options}" "$program" "$corpus" "${seeds[@]}" \
+        -max_total_time="$seconds" -artifact_prefix="$findings/" -print_final_stats=1 "${options[@]}" \
+        || status=$?
+    # -runs=0 runs every input of the corpus once, and a leak stops the run
+    # with the input saved as leak-... among the findings.
+    log "checking the corpus for leaks"
+    ASAN_OPTIONS="${ASAN_OPTIONS:-$check_options}" "$program" "$corpus" -runs=0 -detect_leaks=1 \
+        -artifact_prefix="$findings/" || status=$?
+    exit "$status"
 fi
 
 [ $# -ge 2 ] || die "usage: scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]"

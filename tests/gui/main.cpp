@@ -2,6 +2,7 @@
 // test command provides (Xvfb), in the folder resources/ as the application
 // does, so that a missing image or text shows up here.
 #include "shell/KovraApp.h"
+#include "support/LeakCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -65,5 +66,6 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
+    kovra_test::checkLeaksNow();
     return result;
 }
