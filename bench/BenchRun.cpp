@@ -1,4 +1,5 @@
 #include "BenchRun.h"
+#include "Programmes.h"
 #include "model/Constants.h"
 
 #include "layouter/HeldStart.h"
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -366,6 +368,10 @@ RunResult runInProcess(const RunConfig& run)
         if (!run.statisticsPath.empty())
             writeStatistics(layouter.scip, run.statisticsPath, result);
         checkBestLayout(layouter, result);
+        if (!run.svgPath.empty() && !layouter.solutions->empty()) {
+            std::ofstream svg(run.svgPath, std::ios::trunc);
+            svg << planSvg(*layouter.proposal);
+        }
     } catch (const std::exception& e) {
         result.error = e.what();
     }

@@ -54,6 +54,8 @@ struct RunConfig {
     // Slices end at every better layout (Layouter::endSliceAtNewLayout), as
     // in the application; off measures whole one-second slices, as before.
     bool sliceEndsAtLayout = true;
+    // When set, the best layout is drawn there as an SVG plan.
+    std::string svgPath;
 };
 
 // The points in time, as fractions of the budget, at which the best
