@@ -2,7 +2,7 @@
 #include "Programmes.h"
 #include "model/Constants.h"
 
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
 #include "layouter/SolveLoop.h"
 #include "model/BuildingParameters.h"

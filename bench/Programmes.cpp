@@ -423,7 +423,7 @@ Made brief(const ProgrammeSpec& spec, Dice& dice)
     }
     // Two rows of rooms about a band of corridors, or an L of the same area.
     made.usableArea = largest / fillWish;
-    const double depth = dice.real(9.5, 12.5);
+    const double depth = std::clamp(std::sqrt(made.usableArea) * dice.real(0.75, 1.0), 7.0, 12.5);
     if (spec.lShaped) {
         const double cutDepth = depth * dice.real(0.35, 0.45);
         const double cutShare = dice.real(0.25, 0.4);
@@ -502,7 +502,7 @@ std::vector<ProgrammeSpec> classProgrammes(const ProgrammeClass& programmeClass,
     for (int k = 0; k < count; ++k) {
         ProgrammeSpec spec;
         spec.seed = base + static_cast<unsigned>(k);
-        spec.rooms = programmeClass.minRooms + (k * 7 + static_cast<int>(base)) % span;
+        spec.rooms = programmeClass.minRooms + (k * 5 + static_cast<int>(base)) % span;
         spec.floors = programmeClass.floors;
         if (spec.floors > 1 && spec.rooms >= 18 && k % 3 == 2)
             spec.floors = 3;

@@ -141,7 +141,7 @@ public:
     // it ended normally; the proposal page reports it.
     SCIP_RETCODE solveFailure = SCIP_OKAY;
     // Every model build puts the solver settings for the first layout in
-    // force (FirstLayoutTuning.h) while this is set; they end by themselves
+    // force (start/FirstLayoutTuning.h) while this is set; they end by themselves
     // once a layout is recorded. Cleared only to measure the search without.
     bool tuneFirstLayout = true;
     // The solve loop ends a slice as soon as the recorder records a better
@@ -149,7 +149,7 @@ public:
     // second is up. Cleared only to measure or test whole slices.
     bool endSliceAtNewLayout = true;
     // Every fixed-floor build hands the solver a quick packing of the rooms
-    // as a start (StartLayout.h). Cleared only to measure the search without.
+    // as a start (start/StartLayout.h). Cleared only to measure the search without.
     bool packStartLayout = true;
     // A layout to hand the solver as a start at the next build, by variable
     // name (a recorded solution's values): the page's last layout when the
@@ -157,7 +157,7 @@ public:
     // ignored when its rooms are not the requirement set's.
     std::unordered_map<std::string, double> startValues;
     // A start that satisfies every row of the model is held whole
-    // (HeldStart.h): the first layout, recorded before any search, and the
+    // (start/HeldStart.h): the first layout, recorded before any search, and the
     // solver's own only where its own layouts do not soon beat it.
     // Otherwise, or with this cleared (only to measure or test the
     // completion), it goes over as a partial solution for the solver's

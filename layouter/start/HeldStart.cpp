@@ -1,4 +1,4 @@
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
 
 #include <scip/scip.h>
 

@@ -1,6 +1,6 @@
-#include "layouter/StartLayout.h"
+#include "layouter/start/StartLayout.h"
 
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/ModelNames.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
