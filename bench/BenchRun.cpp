@@ -3,9 +3,12 @@
 #include "model/Constants.h"
 
 #include "layouter/start/HeldStart.h"
+#include "layouter/start/ZoneStart.h"
+#include "layouter/ModelSupport.h"
 #include "layouter/Layouter.h"
 #include "layouter/SolveLoop.h"
 #include "model/BuildingParameters.h"
+#include "model/Building.h"
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 #include "geometry/Polygon.h"
@@ -376,6 +379,56 @@ RunResult runInProcess(const RunConfig& run)
         result.error = e.what();
     }
     return result;
+}
+
+std::string checkZones(const RunConfig& run, const std::string& svgPath)
+{
+    RunResult result;
+    try {
+        RunConfig plain = run;
+        plain.start = false;
+        Started started(run, result);
+        Layouter& layouter = started.layouter;
+        if (result.buildCode != SCIP_OKAY)
+            return "build failed";
+        const auto& requirements = layouter.proposal->requirementSet->getRequirements();
+        const double t = getBuildingParameters().innerWallStrength;
+        const modelsupport::FloorData floors = modelsupport::computeFloorData(
+            layouter.proposal->getBuilding()->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
+        if (plan.rooms.empty())
+            return "no plan";
+        {
+            const auto rooms = layouter.proposal->getRooms();
+            for (const auto& r : plan.rooms) {
+                rooms[r.index]->position = Vec2(r.x, r.y);
+                rooms[r.index]->size = Vec2(r.l, r.w);
+                rooms[r.index]->level = requirements[r.index]->getLevel();
+            }
+            std::ofstream svg(svgPath, std::ios::trunc);
+            svg << planSvg(*layouter.proposal);
+        }
+        std::vector<startlayout::ObstacleBox> boxes;
+        for (const Obstacle& o : layouter.obstacles)
+            boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+        int fixed = 0;
+        for (const auto& [name, value] : startlayout::zoneBinaries(requirements, plan, boxes)) {
+            const auto found = layouter.variables.find(name);
+            if (found == layouter.variables.end())
+                continue;
+            SCIPchgVarLb(layouter.scip, found->second, value);
+            SCIPchgVarUb(layouter.scip, found->second, value);
+            ++fixed;
+        }
+        SCIPsetRealParam(layouter.scip, "limits/time", run.budget);
+        SCIPsetIntParam(layouter.scip, "limits/solutions", 1);
+        SCIPsolve(layouter.scip);
+        return std::string(statusName(SCIPgetStatus(layouter.scip))) + " with " + std::to_string(fixed) +
+               " binaries fixed, " + std::to_string(SCIPgetNSols(layouter.scip)) + " solutions, " +
+               std::to_string(SCIPgetSolvingTime(layouter.scip)) + " s";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
 }
 
 std::string writeModel(const RunConfig& run, const std::string& path)

@@ -122,6 +122,11 @@ RunResult runInProcess(const RunConfig& run);
 // solver's CIP format. Returns an empty string or what went wrong.
 std::string writeModel(const RunConfig& run, const std::string& path);
 
+// Diagnoses the zones' start of the case: draws the zones' plan into
+// svgPath and solves the model with the plan's arrangement fixed, stopping
+// at the first layout. Returns the outcome in words.
+std::string checkZones(const RunConfig& run, const std::string& svgPath);
+
 // Solves the case in one continuous solve of run.budget seconds, checks the
 // best layout with every rule and, when it passes, saves the project with
 // the placed rooms to path. Returns an empty string or what went wrong.

@@ -72,6 +72,7 @@ struct Options {
     unsigned seed = 1;
     std::string populationFolder = "/tmp/kovra-population";
     std::string svgFolder;
+    bool zoneCheck = false;
 };
 
 void usage(std::FILE* out)
@@ -109,7 +110,9 @@ void usage(std::FILE* out)
                  "  --classes LIST    with --population: class ids, comma-separated (6-12/1,16-24/2 ...)\n"
                  "  --seed S          with --population: the first seed (default 1)\n"
                  "  --population-dir DIR  where the programmes' files go (default /tmp/kovra-population)\n"
-                 "  --svg DIR         with --population: draw each best layout into DIR as an SVG plan\n",
+                 "  --svg DIR         with --population: draw each best layout into DIR as an SVG plan\n"
+                 "  --zone-check      with --population: draw each programme's zones and solve it with their\n"
+                 "                    arrangement fixed (one at a time, --budget s each); says whether it holds\n",
                  KOVRA_BENCH_DATA);
 }
 
@@ -197,6 +200,8 @@ Options parseOptions(int argc, char** argv)
             options.seed = static_cast<unsigned>(std::atol(value().c_str()));
         } else if (arg == "--population-dir") {
             options.populationFolder = value();
+        } else if (arg == "--zone-check") {
+            options.zoneCheck = true;
         } else if (arg == "--svg") {
             options.svgFolder = value();
         } else if (arg == "--list") {
@@ -419,10 +424,10 @@ void progressLine(std::size_t done, std::size_t total, const Job& job)
     std::fflush(stdout);
 }
 
-void runJobs(std::vector<Job>& jobs, int parallel, double budget)
+void runJobs(std::vector<Job>& jobs, int parallel, double budget, double slack = 0.0)
 {
     // A run that outlives its budget by this much is stuck, not slow.
-    const double deadline = budget + std::max(60.0, budget);
+    const double deadline = budget + std::max(60.0, budget) + slack;
     std::size_t next = 0, done = 0;
     std::vector<Job*> running;
     while (next < jobs.size() || !running.empty()) {
@@ -765,18 +770,61 @@ double defaultBudget(const ProgrammeClass& c, bool fillAll)
 
 // The time that counts: the first layout on the screen, or with "Fill All"
 // on also a proof that there is none; infinity for neither.
+// The build counts: a start may be made there.
 double answerSeconds(const RunResult& r, bool fillAll)
 {
     if (r.screenSolverSeconds >= 0.0)
-        return r.screenSolverSeconds;
+        return r.buildSeconds + r.screenSolverSeconds;
     if (fillAll && r.status == "infeasible")
-        return r.solverSeconds;
+        return r.buildSeconds + r.solverSeconds;
     return INFINITY;
 }
 
 std::string secondsOrNever(double value)
 {
     return std::isinf(value) ? "never" : fixed(value, 2);
+}
+
+// Proofs with the start on against off, per programme that both proved
+// (optimal or infeasible) within the budget: nodes, solver CPU seconds and
+// their ratios, and whether the optima agree.
+template <class IdOf>
+int printProofs(const std::vector<Job>& jobs, std::size_t count, IdOf idOf)
+{
+    std::printf("\nproofs, start on against off (solver CPU s)\n%-11s %-10s %9s %9s %6s %8s %8s %6s %12s %12s\n",
+                "programme", "status", "nodes on", "nodes off", "ratio", "cpu on", "cpu off", "ratio", "optimum on",
+                "optimum off");
+    int wrong = 0, proved = 0, slower = 0;
+    std::vector<double> nodeRatios, cpuRatios;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!jobs[i].run.start)
+            continue;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (jobs[k].run.start || jobs[k].run.info != jobs[i].run.info)
+                continue;
+            const RunResult& on = jobs[i].result;
+            const RunResult& off = jobs[k].result;
+            const bool bothProved = on.solved && off.solved;
+            if (!bothProved)
+                continue;
+            ++proved;
+            const double nodeRatio = off.nodes > 0 ? static_cast<double>(on.nodes) / off.nodes : NAN;
+            const double cpuRatio = off.solverSeconds > 0 ? on.solverSeconds / off.solverSeconds : NAN;
+            nodeRatios.push_back(nodeRatio);
+            cpuRatios.push_back(cpuRatio);
+            const bool same = on.status == off.status &&
+                              (on.status != "optimal" || std::fabs(on.primal - off.primal) <= 1e-6 * (1 + std::fabs(off.primal)));
+            wrong += same ? 0 : 1;
+            slower += nodeRatio > 1.05 ? 1 : 0;
+            std::printf("%-11s %-10s %9lld %9lld %6s %8s %8s %6s %12s %12s%s\n", idOf(i).c_str(), on.status.c_str(),
+                        on.nodes, off.nodes, fixed(nodeRatio, 2).c_str(), fixed(on.solverSeconds, 2).c_str(),
+                        fixed(off.solverSeconds, 2).c_str(), fixed(cpuRatio, 2).c_str(), fixed(on.primal, 3).c_str(),
+                        fixed(off.primal, 3).c_str(), same ? "" : "  DIFFERENT ANSWER");
+        }
+    }
+    std::printf("\n%d programmes proved both ways; %d searched more than 1.05 times the nodes with the start; %d "
+                "different answers\n", proved, slower, wrong);
+    return wrong == 0 ? 0 : 1;
 }
 
 int runPopulation(const Options& options)
@@ -812,7 +860,7 @@ int runPopulation(const Options& options)
                 Job job;
                 job.run.info = &infos.back();
                 job.run.fillAll = fillAll;
-                job.run.method = Method::Sliced;
+                job.run.method = options.method == "continuous" ? Method::Continuous : Method::Sliced;
                 job.run.budget = options.budgetGiven ? options.budget : defaultBudget(*c, fillAll);
                 job.run.dataFolder = options.populationFolder;
                 job.run.start = start == "on";
@@ -823,10 +871,25 @@ int runPopulation(const Options& options)
             }
         }
     }
+    if (options.zoneCheck) {
+        for (const Job& job : jobs) {
+            if (!job.run.start)
+                continue;
+            const std::string svg = (options.svgFolder.empty() ? options.populationFolder : options.svgFolder) + "/" +
+                                    job.run.info->id + "-zones.svg";
+            std::printf("%-11s %s\n", job.run.info->id, checkZones(job.run, svg).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     std::printf("kovra_bench %s: %zu programmes' runs, \"Fill All\" %s, %d at a time\n", now().c_str(), jobs.size(),
                 fillAll ? "on" : "off", options.jobs);
     std::printf("load average before: %s", readWhole("/proc/loadavg").c_str());
-    runJobs(jobs, options.jobs, 12.0);
+    // Solver limits are CPU seconds: on a busy machine a run takes longer on the clock.
+    const double longest = options.budgetGiven ? options.budget : fillAll ? 30.0 : 12.0;
+    runJobs(jobs, options.jobs, longest, 4.0 * longest);
+    if (options.method == "continuous")
+        return printProofs(jobs, entries.size(), [&](std::size_t i) { return entries[i].programme.id; });
 
     std::printf("\nprogramme  rooms floors fill  start  screen  from         status      check\n");
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -836,7 +899,7 @@ int runPopulation(const Options& options)
                     p.fill, startName(jobs[i].run), secondsOrNever(answerSeconds(r, fillAll)).c_str(),
                     r.firstFrom.empty() ? "-" : r.firstFrom.c_str(), r.status.c_str(), outcome(r).c_str());
     }
-    std::printf("\nper class (solver CPU s to the first layout on the screen%s)\n"
+    std::printf("\nper class (seconds to the first layout on the screen: the build's wall time and the solver's CPU time%s)\n"
                 "%-8s %-7s %-5s %3s %7s %6s %6s %14s %9s %7s %7s %10s %10s\n",
                 fillAll ? ", or to the proof that there is none" : "", "class", "kind", "start", "n", "layouts",
                 "pass", "FAIL", "within target", "over/none", "median", "worst", "planted:no", "planted:inf");

@@ -216,11 +216,13 @@ SCIP_RETCODE Layouter::buildModel()
         startValues.clear();
         startsOffered = 0;
         completeStartsOffered = 0;
+        zoneStart = 0;
         return buildIntegerFloorModel();
     default:
         startValues.clear();
         startsOffered = 0;
         completeStartsOffered = 0;
+        zoneStart = 0;
         return buildFloorAssignmentModel();
     }
 }

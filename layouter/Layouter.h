@@ -163,10 +163,13 @@ public:
     // completion), it goes over as a partial solution for the solver's
     // completion heuristic.
     bool offerCompleteStarts = true;
-    // How many starts (whole or partial) the last build handed the solver,
-    // and how many of them whole.
+    // How many starts (whole or partial) the last build handed the solver
+    // from the last layout and the packing, and how many of them whole.
     int startsOffered = 0;
     int completeStartsOffered = 0;
+    // The zones' start (start/ZoneStart.h) of the last build: 0 none, 1 an
+    // arrangement for the completion, 2 a whole start.
+    int zoneStart = 0;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
     // Worker thread only.

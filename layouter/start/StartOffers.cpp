@@ -6,13 +6,28 @@
 
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/start/StartLayout.h"
 #include "layouter/start/StoreyStart.h"
+#include "layouter/start/ZoneStart.h"
 #include "model/Building.h"
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 
 #include <map>
+
+namespace {
+
+// The zones' arrangements tried at a build, and the copy's solving time
+// they may take together: small programmes' own search finds a layout
+// within a fraction of a second, large ones' mostly never.
+constexpr int zoneVariants = 12;
+double zoneSeconds(std::size_t rooms)
+{
+    return rooms <= 12 ? 0.25 : 3.0;
+}
+
+} // namespace
 
 SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>& values, bool& partial)
 {
@@ -63,9 +78,49 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             SCIP_CALL(
                 offerStart(startlayout::modelValues(requirements, packed, boxes, t, parameters->doorWidth), partial));
     }
+    // No whole start yet: the zones, whole where their rectangles keep every
+    // limit, else their arrangement for the completion to size.
+    bool arrangement = false;
+    zoneStart = 0;
+    if (packStartLayout && completeStartsOffered == 0) {
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
+        if (!plan.rooms.empty()) {
+            bool accepted = false;
+            if (offerCompleteStarts) {
+                SCIP_CALL(startlayout::offerCompleteSolution(
+                    scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
+                    accepted));
+                // Else the arrangements of a few variants, sized in a copy of
+                // the problem: the first that has a layout is the start.
+                std::unordered_map<SCIP_VAR*, double> found;
+                if (!accepted)
+                    SCIP_CALL(startlayout::solveZones(scip, variables, requirements, floors, boxes, t, zoneVariants,
+                                                      zoneSeconds(requirements.size()), found));
+                if (!found.empty()) {
+                    SCIP_SOL* sol = nullptr;
+                    SCIP_CALL(createSolutionWith(scip, nullptr, found, &sol));
+                    SCIP_Bool feasible = FALSE;
+                    SCIP_CALL(SCIPcheckSolOrig(scip, sol, &feasible, FALSE, FALSE));
+                    SCIP_CALL(SCIPfreeSol(scip, &sol));
+                    if (feasible) {
+                        SCIP_CALL(holdWholeStart(scip, found, variables));
+                        accepted = true;
+                    }
+                }
+            }
+            if (accepted) {
+                zoneStart = 2;
+            } else {
+                SCIP_CALL(startlayout::offerPartialSolution(scip, variables,
+                                                            startlayout::zoneBinaries(requirements, plan, boxes)));
+                arrangement = true;
+                zoneStart = 1;
+            }
+        }
+    }
     // Several storeys and no whole start: the storeys one at a time, should
     // the search not find a layout of its own soon.
-    if (packStartLayout && completeStartsOffered == 0) {
+    if (packStartLayout && completeStartsOffered == 0 && zoneStart != 2) {
         std::vector<std::pair<int, int>> roomsByLevel;
         std::map<int, double> slack;
         for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
@@ -81,7 +136,11 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // The completion keeps the start's rectangles as they are: widened
     // bounds would leave it a nonconvex problem of its own, which took a
     // second and more on eight rooms; fixed, only the facade choices remain.
-    if (partial)
+    if (partial || arrangement)
         SCIP_CALL(SCIPsetRealParam(scip, "heuristics/completesol/boundwidening", 0.0));
+    // The arrangement leaves every size and place open: more than the
+    // completion takes on by default.
+    if (arrangement)
+        SCIP_CALL(SCIPsetRealParam(scip, "heuristics/completesol/maxunknownrate", 1.0));
     return SCIP_OKAY;
 }
