@@ -19,6 +19,8 @@ class RequirementSet;
 
 // A rectangle on one floor level that rooms must keep clear of: a part of the
 // floor's bounding box that the floor itself does not cover.
+class CopyCompletion;
+
 class Obstacle {
 public:
     Obstacle(int level, double x, double y, double width, double height);
@@ -167,8 +169,8 @@ public:
     // from the last layout and the packing, and how many of them whole.
     int startsOffered = 0;
     int completeStartsOffered = 0;
-    // The zones' start (start/ZoneStart.h) of the last build: 0 none, 1 an
-    // arrangement for the completion, 2 a whole start.
+    // The zones' start (start/ZoneStart.h) of the last build: 0 none tried,
+    // 1 tried without a layout, 2 held whole.
     int zoneStart = 0;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
@@ -186,11 +188,15 @@ private:
     // Rectangles of every floor's bounding box that its inset outline leaves
     // uncovered; none for a rectangular floor.
     std::vector<Obstacle> computeObstacles() const;
-    // After a fixed-floor build: holds startValues and the packing whole
-    // where they satisfy every row, else offers them as partial solutions,
-    // which the solver completes before presolving.
+    // After a fixed-floor build (start/StartOffers.cpp): holds startValues,
+    // the packing or the zones whole where they satisfy every row or a copy
+    // of the problem completes them; the solver's search never sees a
+    // partial start unless offerCompleteStarts is cleared.
     SCIP_RETCODE offerStartLayouts();
-    // One start: held whole when the solver's check accepts it, else
-    // offered partial (then `partial` is set).
+    // One start: held whole when it satisfies every row or the copy completes
+    // it; with offerCompleteStarts cleared offered partial (then `partial` is
+    // set).
     SCIP_RETCODE offerStart(const std::unordered_map<std::string, double>& values, bool& partial);
+    // The copy that completes starts, while offerStartLayouts runs.
+    CopyCompletion* completion = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
+#include "layouter/start/CopyCompletion.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/StartLayout.h"
 #include "layouter/start/StoreyStart.h"
@@ -22,6 +23,8 @@ namespace {
 // they may take together: small programmes' own search finds a layout
 // within a fraction of a second, large ones' mostly never.
 constexpr int zoneVariants = 12;
+// The copy's solving time for completing the last layout or the packing.
+constexpr double completionSeconds = 0.5;
 double zoneSeconds(std::size_t rooms)
 {
     return rooms <= 12 ? 0.25 : 3.0;
@@ -33,17 +36,23 @@ SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>&
 {
     // A start that satisfies every row is the first layout as it stands,
     // held for the solver; one that breaks a row (or leaves a variable the
-    // rectangles cannot decide) is left to the solver's completion, which may
-    // still mend it.
+    // rectangles cannot decide) is completed in a copy of the problem with
+    // its rectangles kept, and held when that succeeds. Only to measure the
+    // route before, it goes to the solver's own completion instead.
     bool accepted = false;
-    if (offerCompleteStarts)
+    if (offerCompleteStarts) {
         SCIP_CALL(startlayout::offerCompleteSolution(scip, variables, values, accepted));
-    if (accepted) {
-        ++completeStartsOffered;
+        if (!accepted) {
+            std::unordered_map<SCIP_VAR*, double> found;
+            SCIP_CALL(completion->complete(values, completionSeconds, found));
+            SCIP_CALL(holdCompleted(scip, variables, found, accepted));
+        }
     } else {
         SCIP_CALL(startlayout::offerPartialSolution(scip, variables, values));
         partial = true;
     }
+    if (accepted)
+        ++completeStartsOffered;
     ++startsOffered;
     return SCIP_OKAY;
 }
@@ -55,6 +64,13 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     startsOffered = 0;
     completeStartsOffered = 0;
     bool partial = false;
+    // The copy lives while this build offers starts.
+    CopyCompletion copy(scip, variables);
+    completion = &copy;
+    struct Forget {
+        CopyCompletion*& held;
+        ~Forget() { held = nullptr; }
+    } forget{completion};
     const std::vector<std::shared_ptr<bg::Requirement>>& requirements = requirementSet->getRequirements();
     const double t = parameters->innerWallStrength;
     std::vector<startlayout::ObstacleBox> boxes;
@@ -79,43 +95,22 @@ SCIP_RETCODE Layouter::offerStartLayouts()
                 offerStart(startlayout::modelValues(requirements, packed, boxes, t, parameters->doorWidth), partial));
     }
     // No whole start yet: the zones, whole where their rectangles keep every
-    // limit, else their arrangement for the completion to size.
-    bool arrangement = false;
+    // limit, else their arrangements sized in the copy.
     zoneStart = 0;
-    if (packStartLayout && completeStartsOffered == 0) {
+    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0) {
         const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
         if (!plan.rooms.empty()) {
             bool accepted = false;
-            if (offerCompleteStarts) {
-                SCIP_CALL(startlayout::offerCompleteSolution(
-                    scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
-                    accepted));
-                // Else the arrangements of a few variants, sized in a copy of
-                // the problem: the first that has a layout is the start.
-                std::unordered_map<SCIP_VAR*, double> found;
-                if (!accepted)
-                    SCIP_CALL(startlayout::solveZones(scip, variables, requirements, floors, boxes, t, zoneVariants,
-                                                      zoneSeconds(requirements.size()), found));
-                if (!found.empty()) {
-                    SCIP_SOL* sol = nullptr;
-                    SCIP_CALL(createSolutionWith(scip, nullptr, found, &sol));
-                    SCIP_Bool feasible = FALSE;
-                    SCIP_CALL(SCIPcheckSolOrig(scip, sol, &feasible, FALSE, FALSE));
-                    SCIP_CALL(SCIPfreeSol(scip, &sol));
-                    if (feasible) {
-                        SCIP_CALL(holdWholeStart(scip, found, variables));
-                        accepted = true;
-                    }
-                }
-            }
-            if (accepted) {
-                zoneStart = 2;
-            } else {
-                SCIP_CALL(startlayout::offerPartialSolution(scip, variables,
-                                                            startlayout::zoneBinaries(requirements, plan, boxes)));
-                arrangement = true;
-                zoneStart = 1;
-            }
+            SCIP_CALL(startlayout::offerCompleteSolution(
+                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
+                accepted));
+            std::unordered_map<SCIP_VAR*, double> found;
+            if (!accepted)
+                SCIP_CALL(startlayout::solveZones(*completion, requirements, floors, boxes, t, zoneVariants,
+                                                  zoneSeconds(requirements.size()), found));
+            if (!accepted)
+                SCIP_CALL(holdCompleted(scip, variables, found, accepted));
+            zoneStart = accepted ? 2 : 1;
         }
     }
     // Several storeys and no whole start: the storeys one at a time, should
@@ -136,11 +131,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // The completion keeps the start's rectangles as they are: widened
     // bounds would leave it a nonconvex problem of its own, which took a
     // second and more on eight rooms; fixed, only the facade choices remain.
-    if (partial || arrangement)
+    if (partial)
         SCIP_CALL(SCIPsetRealParam(scip, "heuristics/completesol/boundwidening", 0.0));
-    // The arrangement leaves every size and place open: more than the
-    // completion takes on by default.
-    if (arrangement)
-        SCIP_CALL(SCIPsetRealParam(scip, "heuristics/completesol/maxunknownrate", 1.0));
     return SCIP_OKAY;
 }

@@ -4,8 +4,6 @@
 #include "model/Constants.h"
 #include "model/Requirement.h"
 
-#include <scip/scip.h>
-#include <scip/scipdefplugins.h>
 
 #include <algorithm>
 #include <cmath>
@@ -461,75 +459,25 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
     return values;
 }
 
-SCIP_RETCODE solveZones(SCIP* scip, const modelsupport::Registry& variables,
-                        const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
                         int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found)
 {
     found.clear();
-    if (scip == nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM || variants <= 0)
-        return SCIP_OKAY;
-    if (planZones(requirements, floors, t, 0).rooms.empty())
-        return SCIP_OKAY;
-    SCIP* sub = nullptr;
-    SCIP_HASHMAP* map = nullptr;
-    SCIP_CALL(SCIPcreate(&sub));
-    SCIP_RETCODE code = SCIP_OKAY;
-    auto attempt = [&]() -> SCIP_RETCODE {
-        SCIP_CALL(SCIPincludeDefaultPlugins(sub));
-        SCIP_CALL(SCIPhashmapCreate(&map, SCIPblkmem(sub), SCIPgetNOrigVars(scip)));
-        SCIP_Bool valid = FALSE;
-        SCIP_CALL(SCIPcopyOrigProb(scip, sub, map, nullptr, "zones"));
-        SCIP_CALL(SCIPcopyOrigVars(scip, sub, map, nullptr, nullptr, nullptr, 0));
-        SCIP_CALL(SCIPcopyOrigConss(scip, sub, map, nullptr, FALSE, &valid));
-        SCIP_CALL(SCIPsetIntParam(sub, "display/verblevel", 0));
-        SCIP_CALL(SCIPsetIntParam(sub, "timing/clocktype", 1));
-        SCIP_CALL(SCIPsetIntParam(sub, "limits/solutions", 1));
-        SCIP_CALL(SCIPsetBoolParam(sub, "misc/catchctrlc", FALSE));
-        SCIP_CALL(SCIPsetEmphasis(sub, SCIP_PARAMEMPHASIS_FEASIBILITY, TRUE));
-        double spent = 0.0;
-        for (int variant = 0; variant < variants && spent < seconds; ++variant) {
-            const ZonePlan plan = planZones(requirements, floors, t, variant);
-            if (plan.rooms.empty())
-                break;
-            std::vector<SCIP_VAR*> fixed;
-            for (const auto& [name, value] : zoneBinaries(requirements, plan, obstacles)) {
-                const auto var = variables.find(name);
-                if (var == variables.end())
-                    continue;
-                auto* image = static_cast<SCIP_VAR*>(SCIPhashmapGetImage(map, var->second));
-                if (image == nullptr)
-                    continue;
-                SCIP_CALL(SCIPchgVarLb(sub, image, value));
-                SCIP_CALL(SCIPchgVarUb(sub, image, value));
-                fixed.push_back(image);
-            }
-            SCIP_CALL(SCIPsetRealParam(sub, "limits/time", std::max(0.05, std::min(seconds - spent, seconds / 2))));
-            SCIP_CALL(SCIPsolve(sub));
-            spent += SCIPgetSolvingTime(sub);
-            if (SCIPgetNSols(sub) > 0) {
-                SCIP_SOL* best = SCIPgetBestSol(sub);
-                SCIP_VAR** vars = SCIPgetOrigVars(scip);
-                for (int k = 0; k < SCIPgetNOrigVars(scip); ++k) {
-                    auto* image = static_cast<SCIP_VAR*>(SCIPhashmapGetImage(map, vars[k]));
-                    if (image != nullptr)
-                        found[vars[k]] = SCIPgetSolVal(sub, best, image);
-                }
-                break;
-            }
-            SCIP_CALL(SCIPfreeTransform(sub));
-            for (SCIP_VAR* var : fixed) {
-                SCIP_CALL(SCIPchgVarLb(sub, var, 0.0));
-                SCIP_CALL(SCIPchgVarUb(sub, var, 1.0));
-            }
-        }
-        return SCIP_OKAY;
-    };
-    code = attempt();
-    if (map != nullptr)
-        SCIPhashmapFree(&map);
-    SCIP_CALL(SCIPfree(&sub));
-    return code;
+    const double start = completion.spent();
+    for (int variant = 0; variant < variants; ++variant) {
+        const double left = seconds - (completion.spent() - start);
+        if (left <= 0.0)
+            break;
+        const ZonePlan plan = planZones(requirements, floors, t, variant);
+        if (plan.rooms.empty())
+            break;
+        // No arrangement takes more than half the time.
+        SCIP_CALL(completion.complete(zoneBinaries(requirements, plan, obstacles), std::min(left, seconds / 2), found));
+        if (!found.empty())
+            break;
+    }
+    return SCIP_OKAY;
 }
 
 } // namespace startlayout

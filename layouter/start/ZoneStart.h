@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layouter/ModelSupport.h"
+#include "layouter/start/CopyCompletion.h"
 #include "layouter/start/StartLayout.h"
 
 #include <scip/scip.h>
@@ -28,9 +29,10 @@ class Requirement;
 // The zones' rectangles come from the rooms' target areas, so their sides
 // may lie outside the rooms' limits. What they fix is the arrangement: which
 // room lies west, east, south or north of which, and which wall each door
-// goes through. Handed to SCIP as a partial solution of exactly those
-// binaries, its completion (`completesol`) finds the rooms' sizes and places
-// within the arrangement, where there are some.
+// goes through. With exactly those binaries fixed, a copy of the problem
+// (CopyCompletion.h) finds the rooms' sizes and places within the
+// arrangement, where there are some, within a few hundredths of a second
+// or proves there are none; a few variants of the arrangement are tried.
 namespace startlayout {
 
 struct ZonePlan {
@@ -58,12 +60,11 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
 std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                                                      const ZonePlan& plan, const std::vector<ObstacleBox>& obstacles);
 
-// Tries the arrangements of variants 0, 1 ... in a copy of the problem,
-// each with its binaries fixed, until one has a layout or `seconds` of the
-// copy's solving time are spent; `found` is that layout, a value for every
-// original variable, or empty. Only in the problem stage.
-SCIP_RETCODE solveZones(SCIP* scip, const modelsupport::Registry& variables,
-                        const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+// Tries the arrangements of variants 0, 1 ... in the completion's copy of
+// the problem, each with its binaries fixed, until one has a layout or
+// `seconds` of the copy's solving time are spent; `found` is that layout, a
+// value for every original variable, or empty.
+SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
                         int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found);
 
