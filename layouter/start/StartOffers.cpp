@@ -27,7 +27,7 @@ constexpr int zoneVariants = 12;
 constexpr double completionSeconds = 0.5;
 double zoneSeconds(std::size_t rooms)
 {
-    return rooms <= 12 ? 0.25 : 3.0;
+    return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.5 : 6.0;
 }
 
 } // namespace

@@ -128,6 +128,17 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     if (corridors.empty())
         return false;
     corridors = chainCorridors(corridors, doors, servesStair);
+    // A room wishing the east facade with a door to a corridor needs that
+    // corridor's zone at the east end: the chain is read the other way round
+    // when that corridor is nearer its west end, unless the stair keeps it.
+    for (std::size_t k = 0; k < corridors.size(); ++k)
+        for (const Member* r : members)
+            if (!r->corridor && wishes(*r, "east") && doors.count({r->index, corridors[k]->index}) &&
+                2 * k + 1 < corridors.size() && !servesStair.count(corridors.front()->index)) {
+                std::reverse(corridors.begin(), corridors.end());
+                k = corridors.size();
+                break;
+            }
     std::vector<Zone> zones(corridors.size());
     std::map<int, std::size_t> zoneOf;
     for (std::size_t k = 0; k < corridors.size(); ++k) {
@@ -167,9 +178,16 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
                 zoneArea[k] += r->area;
     for (const Member* r : rooms)
         if (!roomZone.count(r->index)) {
+            // A room with no door may go where the zones' rows have room:
+            // the least area, or in later variants the first or the last
+            // zone, at the floor's west or east end; east wishes go east.
             std::size_t k = static_cast<std::size_t>(std::min_element(zoneArea.begin(), zoneArea.end()) - zoneArea.begin());
-            if (variant > 0 && random() % 2 == 0)
-                k = random() % zones.size();
+            if (variant % 3 == 1)
+                k = 0;
+            else if (variant % 3 == 2 || wishes(*r, "east"))
+                k = zones.size() - 1;
+            else if (wishes(*r, "west"))
+                k = 0;
             roomZone[r->index] = k;
             zoneArea[k] += r->area;
         }
@@ -258,14 +276,24 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
             rowBlocks[row].push_back(block);
         }
         for (int row = 0; row < 2; ++row) {
+            // Rooms without doors keep to the floor's ends, out of the way of
+            // those that need the corridor.
+            auto doorless = [&](const Member* m) {
+                return std::none_of(members.begin(), members.end(),
+                                    [&](const Member* o) { return doors.count({m->index, o->index}) > 0; });
+            };
             auto rank = [&](const std::vector<const Member*>& block) {
                 if (has(block, [](const Member* m) { return m->stair; }))
                     return 0;
                 if (has(block, [](const Member* m) { return wishes(*m, "west"); }))
                     return 1;
                 if (has(block, [](const Member* m) { return wishes(*m, "east"); }))
-                    return 3;
-                return 2;
+                    return 5;
+                if (k == 0 && has(block, doorless))
+                    return 2;
+                if (k + 1 == zones.size() && has(block, doorless))
+                    return 4;
+                return 3;
             };
             std::stable_sort(rowBlocks[row].begin(), rowBlocks[row].end(),
                              [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
