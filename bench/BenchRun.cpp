@@ -411,6 +411,18 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath)
         std::vector<startlayout::ObstacleBox> boxes;
         for (const Obstacle& o : layouter.obstacles)
             boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+        // Doors the plan's rectangles do not put on a shared wall.
+        std::string apart;
+        for (const auto& requirement : requirements)
+            for (const int j : requirement->connectedIndices()) {
+                const int i = requirement->getIndex();
+                const auto& a = plan.rooms[i];
+                const auto& b = plan.rooms[j];
+                const bool sideBySide = std::fabs(a.x + a.l - b.x) < 1e-6 || std::fabs(b.x + b.l - a.x) < 1e-6;
+                const bool stacked = std::fabs(a.y + a.w - b.y) < 1e-6 || std::fabs(b.y + b.w - a.y) < 1e-6;
+                if (!sideBySide && !stacked)
+                    apart += " " + std::to_string(i) + "-" + std::to_string(j);
+            }
         int fixed = 0;
         for (const auto& [name, value] : startlayout::zoneBinaries(requirements, plan, boxes)) {
             const auto found = layouter.variables.find(name);
@@ -423,7 +435,7 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath)
         SCIPsetRealParam(layouter.scip, "limits/time", run.budget);
         SCIPsetIntParam(layouter.scip, "limits/solutions", 1);
         SCIPsolve(layouter.scip);
-        return std::string(statusName(SCIPgetStatus(layouter.scip))) + " with " + std::to_string(fixed) +
+        return std::string(statusName(SCIPgetStatus(layouter.scip))) + (apart.empty() ? "" : " doors apart:" + apart) + " with " + std::to_string(fixed) +
                " binaries fixed, " + std::to_string(SCIPgetNSols(layouter.scip)) + " solutions, " +
                std::to_string(SCIPgetSolvingTime(layouter.scip)) + " s";
     } catch (const std::exception& e) {

@@ -925,7 +925,8 @@ int runPopulation(const Options& options)
                     within += t <= targets.within ? 1 : 0;
                     over += targets.worst > 0.0 ? (t > targets.worst ? 1 : 0) : (std::isinf(t) ? 1 : 0);
                     plantedNone += planted && r.solutions == 0 ? 1 : 0;
-                    plantedInfeasible += planted && r.status == "infeasible" ? 1 : 0;
+                    // With "Fill All" on a planted layout's free space must be filled: not known feasible.
+                    plantedInfeasible += planted && !fillAll && r.status == "infeasible" ? 1 : 0;
                 }
                 if (times.empty())
                     continue;

@@ -113,8 +113,11 @@ std::vector<const Member*> chainCorridors(const std::vector<const Member*>& corr
 }
 
 // Plans one level into `box`; false when the level has no corridor.
+// `deep` holds the deepest least width of a room in the south and the north
+// rows so far, over every level: the stair, one rectangle on every level,
+// ties the corridors' band to one height on all of them.
 bool planLevel(const std::vector<const Member*>& members, const std::set<std::pair<int, int>>& doors,
-               const BoundingBox& box, double t, int variant, std::mt19937& random, ZonePlan& plan)
+               const BoundingBox& box, double t, int variant, std::mt19937& random, double (&deep)[2], ZonePlan& plan)
 {
     std::vector<const Member*> corridors;
     std::set<int> servesStair;
@@ -197,6 +200,10 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     // west end), entrances south; the other blocks to the row with the
     // shorter least length, or in later variants at random and in random
     // order.
+    double corridorLeast = 0.0;
+    for (const Member* c : corridors)
+        corridorLeast = std::max(corridorLeast, c->wmin);
+    const double height = box.max.y - box.min.y;
     for (std::size_t k = 0; k < zones.size(); ++k) {
         std::vector<const Member*> inZone;
         for (const Member* r : rooms)
@@ -256,23 +263,40 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
                 return 0;
             return -1;
         };
+        auto leastDepth = [](const std::vector<const Member*>& block) {
+            double w = 0.0;
+            for (const Member* m : block)
+                w = std::max(w, m->wmin);
+            return w;
+        };
+        // Forced blocks first, then the deepest (in later variants at
+        // random), while both rows still have the depth for them.
         if (variant > 0)
             std::shuffle(blocks.begin(), blocks.end(), random);
-        // Forced blocks first, then the larger ones.
+        else
+            std::stable_sort(blocks.begin(), blocks.end(),
+                             [&](const auto& a, const auto& b) { return leastDepth(a) > leastDepth(b); });
         std::stable_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
             return (forcedRow(a) >= 0) > (forcedRow(b) >= 0);
         });
         double load[2] = {0.0, 0.0};
         std::vector<std::vector<const Member*>> rowBlocks[2];
         for (const auto& block : blocks) {
+            const double w = leastDepth(block);
+            // Across every zone of the level the two rows and the corridors
+            // share the floor's depth.
+            auto fits = [&](int r) { return std::max(deep[r], w) + corridorLeast + deep[1 - r] <= height + 1e-9; };
             int row = forcedRow(block);
             if (row < 0) {
                 row = load[0] <= load[1] ? 0 : 1;
                 if (variant > 0 && std::fabs(load[0] - load[1]) < zones[k].corridor->lmax * 0.5)
                     row = static_cast<int>(random() % 2);
+                if (!fits(row) && fits(1 - row))
+                    row = 1 - row;
             }
             for (const Member* m : block)
                 load[row] += m->lmin;
+            deep[row] = std::max(deep[row], w);
             rowBlocks[row].push_back(block);
         }
         for (int row = 0; row < 2; ++row) {
@@ -309,7 +333,7 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     }
     // The section: the corridors' depth, the rows' depths in proportion to
     // their areas.
-    const double width = box.max.x - box.min.x, height = box.max.y - box.min.y;
+    const double width = box.max.x - box.min.x;
     double corridorDepth = 0.0;
     for (const Member* c : corridors)
         corridorDepth = std::max(corridorDepth, std::clamp(c->area / std::max(c->lmin, std::min(c->lmax, width / corridors.size())) + t, c->wmin, c->wmax));
@@ -400,6 +424,7 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
 {
     ZonePlan plan;
     std::mt19937 random(static_cast<unsigned>(variant) * 2654435761u + 1u);
+    double deep[2] = {0.0, 0.0};
     std::vector<Member> members;
     std::set<std::pair<int, int>> doors;
     for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
@@ -431,7 +456,7 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
             if (box.max.x - box.min.x < eps || box.max.y - box.min.y < eps)
                 return {};
         }
-        if (!planLevel(onLevel, doors, box, t, variant, random, plan))
+        if (!planLevel(onLevel, doors, box, t, variant, random, deep, plan))
             return {};
     }
     for (std::size_t i = 0; i < plan.rooms.size(); ++i)
