@@ -385,8 +385,6 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath)
 {
     RunResult result;
     try {
-        RunConfig plain = run;
-        plain.start = false;
         Started started(run, result);
         Layouter& layouter = started.layouter;
         if (result.buildCode != SCIP_OKAY)

@@ -270,7 +270,6 @@ Made planted(const ProgrammeSpec& spec, Dice& dice)
             ++f;
         }
         // The floor's rooms, then its corridors.
-        const int firstRoom = static_cast<int>(made.rooms.size());
         for (std::size_t s = 0; s < row.size(); ++s) {
             if (isFree[s])
                 continue;
@@ -354,7 +353,6 @@ Made planted(const ProgrammeSpec& spec, Dice& dice)
                                             [&](const auto& c) { return c.first == room; }),
                              candidates.end());
         }
-        (void)firstRoom;
     }
     return made;
 }

@@ -37,7 +37,7 @@ TEST_P(PlantedProgrammeTest, PlantedLayoutPassesEveryRule)
     // What makes it a programme of the population: an entrance, a stair on
     // every floor of a multi-storey building, corridors within their limits,
     // some doors and some facade wish.
-    int entrances = 0, stairs = 0, doors = 0, wishes = 0;
+    int entrances = 0, doors = 0, wishes = 0;
     std::set<int> stairLevels;
     for (const auto& requirement : proposal->requirementSet->getRequirements()) {
         entrances += requirement->getRoomType() == "Entrance";
@@ -51,10 +51,10 @@ TEST_P(PlantedProgrammeTest, PlantedLayoutPassesEveryRule)
             EXPECT_LE(requirement->getLengthRange().second, 8.0);
         }
     }
-    (void)stairs;
     EXPECT_EQ(entrances, 1) << programme.id;
-    if (GetParam().floors > 1)
+    if (GetParam().floors > 1) {
         EXPECT_EQ(stairLevels.size(), static_cast<std::size_t>(GetParam().floors)) << programme.id;
+    }
     EXPECT_GE(doors, GetParam().rooms / 2) << programme.id;
     EXPECT_GE(wishes, 1) << programme.id;
 }
