@@ -1,10 +1,14 @@
 #include "BenchRun.h"
+#include "Programmes.h"
 #include "model/Constants.h"
 
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
+#include "layouter/start/ZoneStart.h"
+#include "layouter/ModelSupport.h"
 #include "layouter/Layouter.h"
 #include "layouter/SolveLoop.h"
 #include "model/BuildingParameters.h"
+#include "model/Building.h"
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 #include "geometry/Polygon.h"
@@ -19,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -366,10 +371,74 @@ RunResult runInProcess(const RunConfig& run)
         if (!run.statisticsPath.empty())
             writeStatistics(layouter.scip, run.statisticsPath, result);
         checkBestLayout(layouter, result);
+        if (!run.svgPath.empty() && !layouter.solutions->empty()) {
+            std::ofstream svg(run.svgPath, std::ios::trunc);
+            svg << planSvg(*layouter.proposal);
+        }
     } catch (const std::exception& e) {
         result.error = e.what();
     }
     return result;
+}
+
+std::string checkZones(const RunConfig& run, const std::string& svgPath)
+{
+    RunResult result;
+    try {
+        Started started(run, result);
+        Layouter& layouter = started.layouter;
+        if (result.buildCode != SCIP_OKAY)
+            return "build failed";
+        const auto& requirements = layouter.proposal->requirementSet->getRequirements();
+        const double t = getBuildingParameters().innerWallStrength;
+        const modelsupport::FloorData floors = modelsupport::computeFloorData(
+            layouter.proposal->getBuilding()->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
+        if (plan.rooms.empty())
+            return "no plan";
+        {
+            const auto rooms = layouter.proposal->getRooms();
+            for (const auto& r : plan.rooms) {
+                rooms[r.index]->position = Vec2(r.x, r.y);
+                rooms[r.index]->size = Vec2(r.l, r.w);
+                rooms[r.index]->level = requirements[r.index]->getLevel();
+            }
+            std::ofstream svg(svgPath, std::ios::trunc);
+            svg << planSvg(*layouter.proposal);
+        }
+        std::vector<startlayout::ObstacleBox> boxes;
+        for (const Obstacle& o : layouter.obstacles)
+            boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+        // Doors the plan's rectangles do not put on a shared wall.
+        std::string apart;
+        for (const auto& requirement : requirements)
+            for (const int j : requirement->connectedIndices()) {
+                const int i = requirement->getIndex();
+                const auto& a = plan.rooms[i];
+                const auto& b = plan.rooms[j];
+                const bool sideBySide = std::fabs(a.x + a.l - b.x) < 1e-6 || std::fabs(b.x + b.l - a.x) < 1e-6;
+                const bool stacked = std::fabs(a.y + a.w - b.y) < 1e-6 || std::fabs(b.y + b.w - a.y) < 1e-6;
+                if (!sideBySide && !stacked)
+                    apart += " " + std::to_string(i) + "-" + std::to_string(j);
+            }
+        int fixed = 0;
+        for (const auto& [name, value] : startlayout::zoneBinaries(requirements, plan, boxes)) {
+            const auto found = layouter.variables.find(name);
+            if (found == layouter.variables.end())
+                continue;
+            SCIPchgVarLb(layouter.scip, found->second, value);
+            SCIPchgVarUb(layouter.scip, found->second, value);
+            ++fixed;
+        }
+        SCIPsetRealParam(layouter.scip, "limits/time", run.budget);
+        SCIPsetIntParam(layouter.scip, "limits/solutions", 1);
+        SCIPsolve(layouter.scip);
+        return std::string(statusName(SCIPgetStatus(layouter.scip))) + (apart.empty() ? "" : " doors apart:" + apart) + " with " + std::to_string(fixed) +
+               " binaries fixed, " + std::to_string(SCIPgetNSols(layouter.scip)) + " solutions, " +
+               std::to_string(SCIPgetSolvingTime(layouter.scip)) + " s";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
 }
 
 std::string writeModel(const RunConfig& run, const std::string& path)

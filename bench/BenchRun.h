@@ -54,6 +54,8 @@ struct RunConfig {
     // Slices end at every better layout (Layouter::endSliceAtNewLayout), as
     // in the application; off measures whole one-second slices, as before.
     bool sliceEndsAtLayout = true;
+    // When set, the best layout is drawn there as an SVG plan.
+    std::string svgPath;
 };
 
 // The points in time, as fractions of the budget, at which the best
@@ -119,6 +121,11 @@ RunResult runInProcess(const RunConfig& run);
 // Builds the case's model as "Start" does and writes it to path in the
 // solver's CIP format. Returns an empty string or what went wrong.
 std::string writeModel(const RunConfig& run, const std::string& path);
+
+// Diagnoses the zones' start of the case: draws the zones' plan into
+// svgPath and solves the model with the plan's arrangement fixed, stopping
+// at the first layout. Returns the outcome in words.
+std::string checkZones(const RunConfig& run, const std::string& svgPath);
 
 // Solves the case in one continuous solve of run.budget seconds, checks the
 // best layout with every rule and, when it passes, saves the project with

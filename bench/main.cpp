@@ -6,6 +6,7 @@
 #include "BenchCases.h"
 #include "BenchExport.h"
 #include "BenchRun.h"
+#include "Programmes.h"
 #include "layouter/Layouter.h"
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -59,8 +61,18 @@ struct Options {
     bool wholeSlices = false;    // slices not ended by better layouts
     std::string model = "start"; // "start", "fixed", "assignment", "integer" or "all"
     double budget = 30.0;
+    bool budgetGiven = false;
     int jobs = 1;
     bool list = false;
+    // The population of programmes (Programmes.h): programmes per class,
+    // the classes by id (empty: all), the first seed, where the files go,
+    // and where the plans of the layouts go.
+    int population = 0;
+    std::vector<std::string> classes;
+    unsigned seed = 1;
+    std::string populationFolder = "/tmp/kovra-population";
+    std::string svgFolder;
+    bool zoneCheck = false;
 };
 
 void usage(std::FILE* out)
@@ -91,7 +103,16 @@ void usage(std::FILE* out)
                  "  --save-solved DIR solve --case (or every case) once, continuously, with --fill off|on, and\n"
                  "                    save each layout that passes the checker into DIR under the case's file name\n"
                  "  --generate DIR    write the case files into DIR and stop\n"
-                 "  --list            list the cases and stop\n",
+                 "  --list            list the cases and stop\n"
+                 "  --population N    N generated programmes per class (6-12, 16-24, 30-40 rooms; one floor and\n"
+                 "                    two or three), solved with the solve loop; per class the share meeting each\n"
+                 "                    target, the median and the worst (default budgets 2, 10 and 12 s)\n"
+                 "  --classes LIST    with --population: class ids, comma-separated (6-12/1,16-24/2 ...)\n"
+                 "  --seed S          with --population: the first seed (default 1)\n"
+                 "  --population-dir DIR  where the programmes' files go (default /tmp/kovra-population)\n"
+                 "  --svg DIR         with --population: draw each best layout into DIR as an SVG plan\n"
+                 "  --zone-check      with --population: draw each programme's zones and solve it with their\n"
+                 "                    arrangement fixed (one at a time, --budget s each); says whether it holds\n",
                  KOVRA_BENCH_DATA);
 }
 
@@ -107,6 +128,7 @@ Options parseOptions(int argc, char** argv)
         };
         if (arg == "--budget") {
             options.budget = std::atof(value().c_str());
+            options.budgetGiven = true;
             if (!(options.budget > 0.0))
                 throw std::invalid_argument("--budget needs a positive number of seconds");
         } else if (arg == "--case") {
@@ -165,6 +187,23 @@ Options parseOptions(int argc, char** argv)
             options.statisticsFolder = value();
         } else if (arg == "--generate") {
             options.generateFolder = value();
+        } else if (arg == "--population") {
+            options.population = std::atoi(value().c_str());
+            if (options.population < 1)
+                throw std::invalid_argument("--population takes a positive number of programmes");
+        } else if (arg == "--classes") {
+            std::istringstream list(value());
+            std::string id;
+            while (std::getline(list, id, ','))
+                options.classes.push_back(id);
+        } else if (arg == "--seed") {
+            options.seed = static_cast<unsigned>(std::atol(value().c_str()));
+        } else if (arg == "--population-dir") {
+            options.populationFolder = value();
+        } else if (arg == "--zone-check") {
+            options.zoneCheck = true;
+        } else if (arg == "--svg") {
+            options.svgFolder = value();
         } else if (arg == "--list") {
             options.list = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -385,10 +424,10 @@ void progressLine(std::size_t done, std::size_t total, const Job& job)
     std::fflush(stdout);
 }
 
-void runJobs(std::vector<Job>& jobs, int parallel, double budget)
+void runJobs(std::vector<Job>& jobs, int parallel, double budget, double slack = 0.0)
 {
     // A run that outlives its budget by this much is stuck, not slow.
-    const double deadline = budget + std::max(60.0, budget);
+    const double deadline = budget + std::max(60.0, budget) + slack;
     std::size_t next = 0, done = 0;
     std::vector<Job*> running;
     while (next < jobs.size() || !running.empty()) {
@@ -699,8 +738,221 @@ std::string now()
     return text;
 }
 
+// ---------------------------------------------------------------------------
+// The population of programmes
+
+// The targets of a class, in solver CPU seconds to the first layout on the
+// screen: the share within `within`, and how many take longer than `worst`
+// or never come (none allowed).
+struct ClassTargets {
+    double within;
+    double share;
+    double worst; // 0: no limit on the worst
+};
+
+ClassTargets targetsOf(const ProgrammeClass& c, bool fillAll)
+{
+    if (fillAll)
+        return {30.0, 0.90, 0.0};
+    if (c.maxRooms <= 12)
+        return {0.25, 0.95, 1.0};
+    if (c.maxRooms <= 24)
+        return {2.0, 0.95, 10.0};
+    return {10.0, 0.90, 0.0};
+}
+
+double defaultBudget(const ProgrammeClass& c, bool fillAll)
+{
+    if (fillAll)
+        return 30.0;
+    return c.maxRooms <= 12 ? 2.0 : c.maxRooms <= 24 ? 10.0 : 12.0;
+}
+
+// The time that counts: the first layout on the screen, or with "Fill All"
+// on also a proof that there is none; infinity for neither.
+// The build counts: a start may be made there.
+double answerSeconds(const RunResult& r, bool fillAll)
+{
+    if (r.screenSolverSeconds >= 0.0)
+        return r.buildSeconds + r.screenSolverSeconds;
+    if (fillAll && r.status == "infeasible")
+        return r.buildSeconds + r.solverSeconds;
+    return INFINITY;
+}
+
+std::string secondsOrNever(double value)
+{
+    return std::isinf(value) ? "never" : fixed(value, 2);
+}
+
+// Proofs with the start on against off, per programme that both proved
+// (optimal or infeasible) within the budget: nodes, solver CPU seconds and
+// their ratios, and whether the optima agree.
+template <class IdOf>
+int printProofs(const std::vector<Job>& jobs, std::size_t count, IdOf idOf)
+{
+    std::printf("\nproofs, start on against off (solver CPU s)\n%-11s %-10s %9s %9s %6s %8s %8s %6s %12s %12s\n",
+                "programme", "status", "nodes on", "nodes off", "ratio", "cpu on", "cpu off", "ratio", "optimum on",
+                "optimum off");
+    int wrong = 0, proved = 0, slower = 0;
+    std::vector<double> nodeRatios, cpuRatios;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!jobs[i].run.start)
+            continue;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (jobs[k].run.start || jobs[k].run.info != jobs[i].run.info)
+                continue;
+            const RunResult& on = jobs[i].result;
+            const RunResult& off = jobs[k].result;
+            const bool bothProved = on.solved && off.solved;
+            if (!bothProved)
+                continue;
+            ++proved;
+            const double nodeRatio = off.nodes > 0 ? static_cast<double>(on.nodes) / off.nodes : NAN;
+            const double cpuRatio = off.solverSeconds > 0 ? on.solverSeconds / off.solverSeconds : NAN;
+            nodeRatios.push_back(nodeRatio);
+            cpuRatios.push_back(cpuRatio);
+            const bool same = on.status == off.status &&
+                              (on.status != "optimal" || std::fabs(on.primal - off.primal) <= 1e-6 * (1 + std::fabs(off.primal)));
+            wrong += same ? 0 : 1;
+            slower += nodeRatio > 1.05 ? 1 : 0;
+            std::printf("%-11s %-10s %9lld %9lld %6s %8s %8s %6s %12s %12s%s\n", idOf(i).c_str(), on.status.c_str(),
+                        on.nodes, off.nodes, fixed(nodeRatio, 2).c_str(), fixed(on.solverSeconds, 2).c_str(),
+                        fixed(off.solverSeconds, 2).c_str(), fixed(cpuRatio, 2).c_str(), fixed(on.primal, 3).c_str(),
+                        fixed(off.primal, 3).c_str(), same ? "" : "  DIFFERENT ANSWER");
+        }
+    }
+    std::printf("\n%d programmes proved both ways; %d searched more than 1.05 times the nodes with the start; %d "
+                "different answers\n", proved, slower, wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
+int runPopulation(const Options& options)
+{
+    const bool fillAll = options.fill == "on";
+    std::vector<const ProgrammeClass*> classes;
+    for (const ProgrammeClass& c : programmeClasses())
+        if (options.classes.empty() || std::find(options.classes.begin(), options.classes.end(), c.id) != options.classes.end())
+            classes.push_back(&c);
+    if (classes.empty())
+        throw std::invalid_argument("--classes names no class (6-12/1, 6-12/2, 16-24/1, 16-24/2, 30-40/1, 30-40/2)");
+    if (std::system(("mkdir -p '" + options.populationFolder + "'").c_str()) != 0)
+        throw std::runtime_error("cannot make " + options.populationFolder);
+    // The cases point into these, and jobs into the cases: neither may move.
+    static std::deque<std::string> names;
+    static std::deque<CaseInfo> infos;
+    struct Entry {
+        const ProgrammeClass* programmeClass;
+        Programme programme;
+    };
+    std::vector<Entry> entries;
+    std::vector<Job> jobs;
+    for (const ProgrammeClass* c : classes) {
+        for (const ProgrammeSpec& spec : classProgrammes(*c, options.population, options.seed)) {
+            Programme programme = makeProgramme(spec);
+            names.push_back(programme.id);
+            names.push_back(programme.id + ".xsp");
+            programme.project->saveToFile(options.populationFolder + "/" + names.back());
+            infos.push_back({names[names.size() - 2].c_str(), names.back().c_str(), "generated programme"});
+            for (const std::string start : {"on", "off"}) {
+                if (options.start != start && options.start != "both")
+                    continue;
+                Job job;
+                job.run.info = &infos.back();
+                job.run.fillAll = fillAll;
+                job.run.method = options.method == "continuous" ? Method::Continuous : Method::Sliced;
+                job.run.budget = options.budgetGiven ? options.budget : defaultBudget(*c, fillAll);
+                job.run.dataFolder = options.populationFolder;
+                job.run.start = start == "on";
+                if (!options.svgFolder.empty())
+                    job.run.svgPath = options.svgFolder + "/" + programme.id + "-start-" + start + ".svg";
+                jobs.push_back(job);
+                entries.push_back({c, programme});
+            }
+        }
+    }
+    if (options.zoneCheck) {
+        for (const Job& job : jobs) {
+            if (!job.run.start)
+                continue;
+            const std::string svg = (options.svgFolder.empty() ? options.populationFolder : options.svgFolder) + "/" +
+                                    job.run.info->id + "-zones.svg";
+            std::printf("%-11s %s\n", job.run.info->id, checkZones(job.run, svg).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    std::printf("kovra_bench %s: %zu programmes' runs, \"Fill All\" %s, %d at a time\n", now().c_str(), jobs.size(),
+                fillAll ? "on" : "off", options.jobs);
+    std::printf("load average before: %s", readWhole("/proc/loadavg").c_str());
+    // Solver limits are CPU seconds: on a busy machine a run takes longer on the clock.
+    const double longest = options.budgetGiven ? options.budget : fillAll ? 30.0 : 12.0;
+    runJobs(jobs, options.jobs, longest, 4.0 * longest);
+    if (options.method == "continuous")
+        return printProofs(jobs, entries.size(), [&](std::size_t i) { return entries[i].programme.id; });
+
+    std::printf("\nprogramme  rooms floors fill  start  screen  from         status      check\n");
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const RunResult& r = jobs[i].result;
+        const Programme& p = entries[i].programme;
+        std::printf("%-11s %5d %6d %4.2f  %-5s %7s  %-12s %-11s %s\n", p.id.c_str(), p.spec.rooms, p.spec.floors,
+                    p.fill, startName(jobs[i].run), secondsOrNever(answerSeconds(r, fillAll)).c_str(),
+                    r.firstFrom.empty() ? "-" : r.firstFrom.c_str(), r.status.c_str(), outcome(r).c_str());
+    }
+    std::printf("\nper class (seconds to the first layout on the screen: the build's wall time and the solver's CPU time%s)\n"
+                "%-8s %-7s %-5s %3s %7s %6s %6s %14s %9s %7s %7s %10s %10s\n",
+                fillAll ? ", or to the proof that there is none" : "", "class", "kind", "start", "n", "layouts",
+                "pass", "FAIL", "within target", "over/none", "median", "worst", "planted:no", "planted:inf");
+    int failures = 0;
+    for (const ProgrammeClass* c : classes)
+        for (const char* kind : {"all", "planted", "brief"})
+            for (const char* start : {"on", "off"}) {
+                const ClassTargets targets = targetsOf(*c, fillAll);
+                std::vector<double> times;
+                int layouts = 0, pass = 0, fail = 0, within = 0, over = 0, plantedNone = 0, plantedInfeasible = 0;
+                for (std::size_t i = 0; i < jobs.size(); ++i) {
+                    const Programme& p = entries[i].programme;
+                    const bool planted = p.spec.kind == ProgrammeKind::Planted;
+                    if (entries[i].programmeClass != c || std::string(startName(jobs[i].run)) != start ||
+                        (std::string(kind) == "planted" && !planted) || (std::string(kind) == "brief" && planted))
+                        continue;
+                    const RunResult& r = jobs[i].result;
+                    const double t = answerSeconds(r, fillAll);
+                    times.push_back(t);
+                    layouts += r.solutions > 0 ? 1 : 0;
+                    pass += r.check == "pass" ? 1 : 0;
+                    fail += r.check == "FAIL" || !r.error.empty() ? 1 : 0;
+                    within += t <= targets.within ? 1 : 0;
+                    over += targets.worst > 0.0 ? (t > targets.worst ? 1 : 0) : (std::isinf(t) ? 1 : 0);
+                    plantedNone += planted && r.solutions == 0 ? 1 : 0;
+                    // With "Fill All" on a planted layout's free space must be filled: not known feasible.
+                    plantedInfeasible += planted && !fillAll && r.status == "infeasible" ? 1 : 0;
+                }
+                if (times.empty())
+                    continue;
+                failures += std::string(kind) == "all" ? fail + plantedInfeasible : 0;
+                std::sort(times.begin(), times.end());
+                const double median = times.size() % 2 == 1 ? times[times.size() / 2]
+                                                            : 0.5 * (times[times.size() / 2 - 1] + times[times.size() / 2]);
+                char share[32];
+                std::snprintf(share, sizeof share, "%d/%zu %3.0f%%", within, times.size(),
+                              100.0 * within / static_cast<double>(times.size()));
+                std::printf("%-8s %-7s %-5s %3zu %7d %6d %6d %14s %9d %7s %7s %10d %10d\n", c->id, kind, start,
+                            times.size(), layouts, pass, fail, share, over, secondsOrNever(median).c_str(),
+                            secondsOrNever(times.back()).c_str(), plantedNone, plantedInfeasible);
+            }
+    std::printf("\ntargets: %s\n",
+                fillAll ? "a layout or a proof within 30 s for at least 90 % (up to 16 rooms)"
+                        : "6-12 rooms: within 0.25 s for at least 95 %, none over 1 s; 16-24: within 2 s for at "
+                          "least 95 %, none without a layout in 10 s; 30-40: within 10 s for at least 90 %");
+    std::printf("load average after: %s", readWhole("/proc/loadavg").c_str());
+    return failures == 0 ? 0 : 1;
+}
+
 int run(const Options& options)
 {
+    if (options.population > 0)
+        return runPopulation(options);
     if (options.list) {
         for (std::size_t i = 0; i < cases().size(); ++i)
             std::printf("%zu  %-9s %-20s %s\n", i + 1, cases()[i].id, cases()[i].file, cases()[i].what);

@@ -1,6 +1,6 @@
 #include "layouter/EventhdlrNewSol.h"
 
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
 
 #include <exception>

@@ -24,7 +24,7 @@ public:
 
     // Listens from the transformation of the problem on, not only while
     // solving: some heuristics find layouts before presolving. A whole start
-    // held for the solver (HeldStart.h) is recorded here, as the first
+    // held for the solver (start/HeldStart.h) is recorded here, as the first
     // layout; after it, only solutions better than the last recorded one.
     SCIP_DECL_EVENTINIT(scip_init) override;
     SCIP_DECL_EVENTEXIT(scip_exit) override;

@@ -3,11 +3,9 @@
 
 #include "geometry/LayoutGeometry.h"
 #include "layouter/EventhdlrNewSol.h"
-#include "layouter/FirstLayoutTuning.h"
+#include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
-#include "layouter/StartLayout.h"
-#include "layouter/StoreyStart.h"
 #include "model/Building.h"
 #include "model/Proposal.h"
 #include "model/Requirement.h"
@@ -218,85 +216,15 @@ SCIP_RETCODE Layouter::buildModel()
         startValues.clear();
         startsOffered = 0;
         completeStartsOffered = 0;
+        zoneStart = 0;
         return buildIntegerFloorModel();
     default:
         startValues.clear();
         startsOffered = 0;
         completeStartsOffered = 0;
+        zoneStart = 0;
         return buildFloorAssignmentModel();
     }
-}
-
-SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>& values, bool& partial)
-{
-    // A start that satisfies every row is the first layout as it stands,
-    // held for the solver; one that breaks a row (or leaves a variable the
-    // rectangles cannot decide) is left to the solver's completion, which may
-    // still mend it.
-    bool accepted = false;
-    if (offerCompleteStarts)
-        SCIP_CALL(startlayout::offerCompleteSolution(scip, variables, values, accepted));
-    if (accepted) {
-        ++completeStartsOffered;
-    } else {
-        SCIP_CALL(startlayout::offerPartialSolution(scip, variables, values));
-        partial = true;
-    }
-    ++startsOffered;
-    return SCIP_OKAY;
-}
-
-SCIP_RETCODE Layouter::offerStartLayouts()
-{
-    const std::unordered_map<std::string, double> kept = std::move(startValues);
-    startValues.clear();
-    startsOffered = 0;
-    completeStartsOffered = 0;
-    bool partial = false;
-    const std::vector<std::shared_ptr<bg::Requirement>>& requirements = requirementSet->getRequirements();
-    const double t = parameters->innerWallStrength;
-    std::vector<startlayout::ObstacleBox> boxes;
-    for (const Obstacle& o : obstacles)
-        boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
-    // The last layout first: the solver tries starts in turn, and that one
-    // is usually the better start. It must be a layout of these
-    // rooms, no more and no fewer.
-    if (!kept.empty() && kept.count(modelnames::roomVarName("x", static_cast<int>(requirements.size()))) == 0) {
-        const std::vector<startlayout::PackedRoom> rooms = startlayout::roomsOf(requirements, kept);
-        if (!rooms.empty())
-            SCIP_CALL(offerStart(startlayout::modelValues(requirements, rooms, boxes, t, parameters->doorWidth),
-                                 partial));
-    }
-    const modelsupport::FloorData floors = modelsupport::computeFloorData(
-        proposal->getBuilding()->getFloors(), parameters->outerWallStrength - 0.5 * t);
-    if (packStartLayout) {
-        const std::vector<startlayout::PackedRoom> packed =
-            startlayout::packRooms(requirements, floors, t, allowFreeSpace == 0);
-        if (!packed.empty())
-            SCIP_CALL(
-                offerStart(startlayout::modelValues(requirements, packed, boxes, t, parameters->doorWidth), partial));
-    }
-    // Several storeys and no whole start: the storeys one at a time, should
-    // the search not find a layout of its own soon.
-    if (packStartLayout && completeStartsOffered == 0) {
-        std::vector<std::pair<int, int>> roomsByLevel;
-        std::map<int, double> slack;
-        for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
-            roomsByLevel.emplace_back(requirement->getIndex(), requirement->getLevel());
-            slack[requirement->getLevel()] += requirement->getAreaErrorRange().second;
-        }
-        for (auto& [level, share] : slack) {
-            const auto area = floors.areas.find(level);
-            share = area != floors.areas.end() && area->second > 0.0 ? share / area->second : 0.0;
-        }
-        SCIP_CALL(includeStoreyStart(scip, variables, roomsByLevel, floors, slack));
-    }
-    // The completion keeps the start's rectangles as they are: widened
-    // bounds would leave it a nonconvex problem of its own, which took a
-    // second and more on eight rooms; fixed, only the facade choices remain.
-    if (partial)
-        SCIP_CALL(SCIPsetRealParam(scip, "heuristics/completesol/boundwidening", 0.0));
-    return SCIP_OKAY;
 }
 
 SCIP_RETCODE Layouter::reset()

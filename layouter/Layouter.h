@@ -19,6 +19,8 @@ class RequirementSet;
 
 // A rectangle on one floor level that rooms must keep clear of: a part of the
 // floor's bounding box that the floor itself does not cover.
+class CopyCompletion;
+
 class Obstacle {
 public:
     Obstacle(int level, double x, double y, double width, double height);
@@ -141,7 +143,7 @@ public:
     // it ended normally; the proposal page reports it.
     SCIP_RETCODE solveFailure = SCIP_OKAY;
     // Every model build puts the solver settings for the first layout in
-    // force (FirstLayoutTuning.h) while this is set; they end by themselves
+    // force (start/FirstLayoutTuning.h) while this is set; they end by themselves
     // once a layout is recorded. Cleared only to measure the search without.
     bool tuneFirstLayout = true;
     // The solve loop ends a slice as soon as the recorder records a better
@@ -149,7 +151,7 @@ public:
     // second is up. Cleared only to measure or test whole slices.
     bool endSliceAtNewLayout = true;
     // Every fixed-floor build hands the solver a quick packing of the rooms
-    // as a start (StartLayout.h). Cleared only to measure the search without.
+    // as a start (start/StartLayout.h). Cleared only to measure the search without.
     bool packStartLayout = true;
     // A layout to hand the solver as a start at the next build, by variable
     // name (a recorded solution's values): the page's last layout when the
@@ -157,16 +159,19 @@ public:
     // ignored when its rooms are not the requirement set's.
     std::unordered_map<std::string, double> startValues;
     // A start that satisfies every row of the model is held whole
-    // (HeldStart.h): the first layout, recorded before any search, and the
+    // (start/HeldStart.h): the first layout, recorded before any search, and the
     // solver's own only where its own layouts do not soon beat it.
     // Otherwise, or with this cleared (only to measure or test the
     // completion), it goes over as a partial solution for the solver's
     // completion heuristic.
     bool offerCompleteStarts = true;
-    // How many starts (whole or partial) the last build handed the solver,
-    // and how many of them whole.
+    // How many starts (whole or partial) the last build handed the solver
+    // from the last layout and the packing, and how many of them whole.
     int startsOffered = 0;
     int completeStartsOffered = 0;
+    // The zones' start (start/ZoneStart.h) of the last build: 0 none tried,
+    // 1 tried without a layout, 2 held whole.
+    int zoneStart = 0;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
     // Worker thread only.
@@ -183,11 +188,15 @@ private:
     // Rectangles of every floor's bounding box that its inset outline leaves
     // uncovered; none for a rectangular floor.
     std::vector<Obstacle> computeObstacles() const;
-    // After a fixed-floor build: holds startValues and the packing whole
-    // where they satisfy every row, else offers them as partial solutions,
-    // which the solver completes before presolving.
+    // After a fixed-floor build (start/StartOffers.cpp): holds startValues,
+    // the packing or the zones whole where they satisfy every row or a copy
+    // of the problem completes them; the solver's search never sees a
+    // partial start unless offerCompleteStarts is cleared.
     SCIP_RETCODE offerStartLayouts();
-    // One start: held whole when the solver's check accepts it, else
-    // offered partial (then `partial` is set).
+    // One start: held whole when it satisfies every row or the copy completes
+    // it; with offerCompleteStarts cleared offered partial (then `partial` is
+    // set).
     SCIP_RETCODE offerStart(const std::unordered_map<std::string, double>& values, bool& partial);
+    // The copy that completes starts, while offerStartLayouts runs.
+    CopyCompletion* completion = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "layouter/SolveLoop.h"
 
-#include "layouter/FirstLayoutTuning.h"
+#include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/Layouter.h"
 
 #include <scip/scip.h>

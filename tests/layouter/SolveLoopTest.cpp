@@ -2,7 +2,7 @@
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
-#include "layouter/FirstLayoutTuning.h"
+#include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/Layouter.h"
 #include "layouter/ModelNames.h"
 #include "layouter/SolveLoop.h"

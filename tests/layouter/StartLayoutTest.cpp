@@ -8,13 +8,13 @@
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
-#include "layouter/FirstLayoutTuning.h"
-#include "layouter/HeldStart.h"
+#include "layouter/start/FirstLayoutTuning.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
 #include "layouter/SolveLoop.h"
-#include "layouter/StartLayout.h"
+#include "layouter/start/StartLayout.h"
 #include "model/BuildingParameters.h"
 #include "model/Project.h"
 #include "model/Proposal.h"
@@ -260,65 +260,49 @@ TEST(StartLayout, AHeldStartLeavesTheSearchAsWithoutIt)
     EXPECT_NEAR(with.recorded.back().objective, with.optimum, 1e-6);
 }
 
-// Where no heuristic finds a layout before presolving (here without the
-// settings for the first layout), the solver takes the held start as its
-// own and the search improves on it.
-TEST(StartLayout, TheSolverTakesTheHeldStartWhenItHasNoneOfItsOwn)
-{
-    auto proposal = house();
-    SolutionHistory history;
-    Layouter layouter(proposal, 1);
-    layouter.solutions = &history;
-    layouter.tuneFirstLayout = false;
-    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
-    const HeldStart* held = findHeldStart(layouter.scip);
-    ASSERT_NE(held, nullptr);
-    SCIPsetIntParam(layouter.scip, "limits/solutions", 1);
-    solveFor(layouter, 30.0);
-    EXPECT_TRUE(held->handedOver());
-    SCIP_SOL* first = SCIPgetBestSol(layouter.scip);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(SCIPsolGetHeur(first), nullptr);
-    EXPECT_STREQ(SCIPheurGetName(SCIPsolGetHeur(first)), HeldStart::heuristicName);
-    EXPECT_EQ(SCIPgetNNodes(layouter.scip), 0) << "taken before the search";
-    EXPECT_NEAR(SCIPgetSolOrigObj(layouter.scip, first), held->solution().objective, 1e-6);
-    ASSERT_EQ(history.size(), 1u) << "recorded once, when shown";
-}
-
-// Past its first nodes the search goes on from the held start unless its own
-// layouts have beaten it by then: from there its incumbent is never worse
-// than the layout on the page. The benchmark's house with space left free:
-// its own layouts beat the packing within the usual count; after a single
-// node, the zero-objective heuristic's layout has not, and the start is
-// taken.
-TEST(StartLayout, PastItsFirstNodesTheSearchIsNeverBehindTheHeldStart)
+// Where the search has no layout of its own after its first nodes, it takes
+// the held start as its own and improves on it; where it has one, it goes on
+// without the start, even when the start is better (the page shows the
+// better of the two), so that the proof is the one without the start. The
+// house without the settings for the first layout finds nothing of its own
+// in its first node; the benchmark's house with them finds the
+// zero-objective heuristic's layout before presolving.
+TEST(StartLayout, TheSolverTakesTheHeldStartOnlyWhenItHasNoneOfItsOwn)
 {
     std::vector<std::string> warnings;
     const auto project = bg::Project::load(std::string(KOVRA_SOURCE_DIR) + "/bench/data/02-house.xsp", &warnings);
     ASSERT_EQ(project->proposals.size(), 1u);
     struct Case {
         const char* label;
-        SCIP_Longint handOverNodes;
+        std::shared_ptr<bg::Proposal> proposal;
+        bool tuning;
         bool takenExpected;
     };
-    const Case cases[] = {{"usual count", HeldStart::defaultHandOverNodes, false}, {"one node", 1, true}};
+    const Case cases[] = {{"no layout of its own", house(), false, true},
+                          {"a layout of its own", project->proposals.front(), true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         SolutionHistory history;
-        Layouter layouter(project->proposals.front(), 1);
+        Layouter layouter(c.proposal, 1);
         layouter.solutions = &history;
+        layouter.tuneFirstLayout = c.tuning;
         ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
         HeldStart* held = findHeldStart(layouter.scip);
         ASSERT_NE(held, nullptr);
-        held->handOverNodes = c.handOverNodes;
-        SCIPsetLongintParam(layouter.scip, "limits/nodes", c.handOverNodes + 5);
-        solveFor(layouter, 60.0);
-        ASSERT_GT(SCIPgetNNodes(layouter.scip), c.handOverNodes);
-        EXPECT_LE(SCIPgetPrimalbound(layouter.scip), held->solution().objective + 1e-6);
+        held->handOverNodes = 1;
+        SCIPsetLongintParam(layouter.scip, "limits/nodes", 3);
+        solveFor(layouter, 30.0);
         EXPECT_EQ(held->handedOver(), c.takenExpected);
+        ASSERT_FALSE(history.empty());
+        EXPECT_NEAR(history.snapshot().front().objective, held->solution().objective, 1e-6) << "shown first";
         Solution shown;
         ASSERT_TRUE(history.latest(shown));
-        EXPECT_NEAR(shown.objective, SCIPgetPrimalbound(layouter.scip), 1e-6) << "the page shows the best there is";
+        EXPECT_LE(shown.objective, held->solution().objective + 1e-6) << "the page never shows worse than the start";
+        if (c.takenExpected) {
+            SCIP_SOL* best = SCIPgetBestSol(layouter.scip);
+            ASSERT_NE(best, nullptr);
+            EXPECT_LE(SCIPgetSolOrigObj(layouter.scip, best), held->solution().objective + 1e-6);
+        }
     }
 }
 

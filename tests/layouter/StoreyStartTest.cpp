@@ -6,9 +6,9 @@
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
-#include "layouter/StoreyStart.h"
+#include "layouter/start/StoreyStart.h"
 #include "model/Project.h"
 #include "model/Proposal.h"
 

@@ -1,6 +1,6 @@
-#include "layouter/StartLayout.h"
+#include "layouter/start/StartLayout.h"
 
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/ModelNames.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
@@ -552,6 +552,8 @@ bool insidePolygon(const std::vector<Vec2>& points, double px, double py)
     return inside;
 }
 
+} // namespace
+
 // The largest rectangle inside a floor that is not its box (an L, a notch),
 // with its sides on the lines through the floor's corners: the rows go there
 // when rooms may leave space free. An axis-parallel floor is a union of the
@@ -593,8 +595,6 @@ BoundingBox largestInnerBox(const std::vector<Vec2>& points)
                 }
     return best;
 }
-
-} // namespace
 
 std::vector<PackedRoom> packRooms(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                                   const modelsupport::FloorData& floors, double t, bool fill)

@@ -1,4 +1,4 @@
-#include "layouter/FirstLayoutTuning.h"
+#include "layouter/start/FirstLayoutTuning.h"
 
 #include <scip/scip.h>
 

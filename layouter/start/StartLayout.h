@@ -43,6 +43,11 @@ struct PackedRoom {
 std::vector<PackedRoom> packRooms(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                                   const modelsupport::FloorData& floors, double t, bool fill);
 
+// The largest rectangle inside a floor polygon that is not its box (an L,
+// a notch), its sides on the lines through the polygon's corners; zero
+// extents when there is none.
+BoundingBox largestInnerBox(const std::vector<Vec2>& points);
+
 // A rectangle of a level that rooms keep clear of (Layouter's Obstacle).
 struct ObstacleBox {
     int level = 0;

@@ -1,6 +1,6 @@
-#include "layouter/StoreyStart.h"
+#include "layouter/start/StoreyStart.h"
 
-#include "layouter/FirstLayoutTuning.h"
+#include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/ModelNames.h"
 
 #include <scip/cons_bounddisjunction.h>

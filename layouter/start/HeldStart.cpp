@@ -1,4 +1,4 @@
-#include "layouter/HeldStart.h"
+#include "layouter/start/HeldStart.h"
 
 #include <scip/scip.h>
 
@@ -14,7 +14,7 @@ constexpr int heldStartPriority = INT_MIN / 4;
 
 HeldStart::HeldStart(SCIP* scip, std::vector<std::pair<SCIP_VAR*, double>> values_, Solution shown_)
     : scip::ObjHeur(scip, heuristicName, "a whole start, handed over when the search's own layouts do not beat it",
-                    'W', heldStartPriority, 1, 0, -1, SCIP_HEURTIMING_BEFOREPRESOL | SCIP_HEURTIMING_AFTERNODE,
+                    'W', heldStartPriority, 1, 0, -1, SCIP_HEURTIMING_AFTERNODE,
                     FALSE),
       values(std::move(values_)), shown(std::move(shown_))
 {
@@ -30,21 +30,18 @@ void HeldStart::replace(std::vector<std::pair<SCIP_VAR*, double>> values_, Solut
 
 SCIP_DECL_HEUREXEC(HeldStart::scip_exec)
 {
+    (void)heurtiming;
     *result = SCIP_DIDNOTRUN;
     if (taken || decided)
         return SCIP_OKAY;
-    if ((heurtiming & SCIP_HEURTIMING_BEFOREPRESOL) != 0) {
-        if (SCIPgetNSols(scip) > 0)
-            return SCIP_OKAY;
-    } else {
-        // The search's own layouts get their chance first; a search that
-        // has not beaten the start by then goes on from it.
-        if (SCIPgetNNodes(scip) < handOverNodes)
-            return SCIP_OKAY;
-        decided = true;
-        if (SCIPgetNSols(scip) > 0 && SCIPisLE(scip, SCIPgetPrimalbound(scip), shown.objective))
-            return SCIP_OKAY;
-    }
+    // The search's own layouts get their chance first; only a search that
+    // has none by then goes on from the start. One that has its own runs
+    // as without the start to its end, whether or not the start is better.
+    if (SCIPgetNNodes(scip) < handOverNodes)
+        return SCIP_OKAY;
+    decided = true;
+    if (SCIPgetNSols(scip) > 0)
+        return SCIP_OKAY;
     taken = true;
     *result = SCIP_DIDNOTFIND;
     SCIP_SOL* sol = nullptr;

@@ -27,17 +27,21 @@ SCIP_RETCODE createSolutionWith(SCIP* scip, SCIP_HEUR* heuristic, const Values& 
 
 // A whole start held back from the solver. A start that satisfies every row
 // is the first layout the page shows, at once; the solver gets it only where
-// its own search does not do as well: before presolving when no heuristic
-// found a layout there, else after its first nodes (handOverNodes) when its
-// own layouts have not beaten the start by then. Handed over at the
-// transformation, the better incumbent led some searches elsewhere and
-// their proofs took up to twice as long (bench/README.md); held back, the
-// search runs as without the start wherever its own layouts soon beat it,
-// and the large programmes, where they do not, still improve on it.
+// its own search finds nothing: after its first nodes (handOverNodes) when it
+// has no layout of its own by then. Handed over at the transformation, and
+// later before presolving or after the first nodes whenever the search's own
+// layouts had not beaten it, the incumbent led proofs elsewhere and they
+// searched up to twice the nodes (bench/README.md). Held back so, a search
+// that finds a layout of its own within its first nodes (every programme
+// that proves within minutes, as measured) runs as without the start, node
+// for node, and the large programmes, whose search finds none, still go on
+// from the start.
 //
-// A primal heuristic that runs after every other heuristic before presolving
-// and after each node until it has decided. The recorder (EventhdlrNewSol)
-// records the held start as the first layout when it starts to listen.
+// A primal heuristic that runs after every other heuristic after each node
+// until it has decided. The recorder (EventhdlrNewSol) records the held
+// start as the first layout when it starts to listen; later layouts are
+// recorded only when better, so the page shows the better of the start and
+// the search's own.
 class HeldStart : public scip::ObjHeur {
 public:
     static constexpr const char* heuristicName = "wholestart";
@@ -54,11 +58,8 @@ public:
 
     SCIP_DECL_HEUREXEC(scip_exec) override;
 
-    // Nodes the search has to beat the start with layouts of its own; after
-    // them it takes the start if it has not. Chosen on the benchmark: the
-    // small programmes' own layouts beat their packings well within them
-    // (at 100, the house's took the start and its proof went another way),
-    // and a large one's search still improves on its packing within 20 s.
+    // Nodes the search has to find a layout of its own; after them it takes
+    // the start if it has none.
     static constexpr SCIP_Longint defaultHandOverNodes = 1000;
     SCIP_Longint handOverNodes = defaultHandOverNodes;
 

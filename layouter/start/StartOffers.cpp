@@ -1,0 +1,137 @@
+// The starts a fixed-floor build hands the solver: the layout on the screen
+// when the rooms stayed the same, the packing of the rooms, and where no start
+// is held whole on several storeys, the storeys one at a time.
+
+#include "layouter/Layouter.h"
+
+#include "layouter/ModelNames.h"
+#include "layouter/ModelSupport.h"
+#include "layouter/start/CopyCompletion.h"
+#include "layouter/start/HeldStart.h"
+#include "layouter/start/StartLayout.h"
+#include "layouter/start/StoreyStart.h"
+#include "layouter/start/ZoneStart.h"
+#include "model/Building.h"
+#include "model/Proposal.h"
+#include "model/Requirement.h"
+
+#include <map>
+
+namespace {
+
+// The zones' arrangements tried at a build, and the copy's solving time
+// they may take together: small programmes' own search finds a layout
+// within a fraction of a second, large ones' mostly never.
+constexpr int zoneVariants = 12;
+// The copy's solving time for completing the last layout or the packing.
+constexpr double completionSeconds = 0.5;
+double zoneSeconds(std::size_t rooms)
+{
+    return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.5 : 6.0;
+}
+
+} // namespace
+
+SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>& values, bool& partial)
+{
+    // A start that satisfies every row is the first layout as it stands,
+    // held for the solver; one that breaks a row (or leaves a variable the
+    // rectangles cannot decide) is completed in a copy of the problem with
+    // its rectangles kept, and held when that succeeds. Only to measure the
+    // route before, it goes to the solver's own completion instead.
+    bool accepted = false;
+    if (offerCompleteStarts) {
+        SCIP_CALL(startlayout::offerCompleteSolution(scip, variables, values, accepted));
+        if (!accepted) {
+            std::unordered_map<SCIP_VAR*, double> found;
+            SCIP_CALL(completion->complete(values, completionSeconds, found));
+            SCIP_CALL(holdCompleted(scip, variables, found, accepted));
+        }
+    } else {
+        SCIP_CALL(startlayout::offerPartialSolution(scip, variables, values));
+        partial = true;
+    }
+    if (accepted)
+        ++completeStartsOffered;
+    ++startsOffered;
+    return SCIP_OKAY;
+}
+
+SCIP_RETCODE Layouter::offerStartLayouts()
+{
+    const std::unordered_map<std::string, double> kept = std::move(startValues);
+    startValues.clear();
+    startsOffered = 0;
+    completeStartsOffered = 0;
+    bool partial = false;
+    // The copy lives while this build offers starts.
+    CopyCompletion copy(scip, variables);
+    completion = &copy;
+    struct Forget {
+        CopyCompletion*& held;
+        ~Forget() { held = nullptr; }
+    } forget{completion};
+    const std::vector<std::shared_ptr<bg::Requirement>>& requirements = requirementSet->getRequirements();
+    const double t = parameters->innerWallStrength;
+    std::vector<startlayout::ObstacleBox> boxes;
+    for (const Obstacle& o : obstacles)
+        boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    // The last layout first: the solver tries starts in turn, and that one
+    // is usually the better start. It must be a layout of these
+    // rooms, no more and no fewer.
+    if (!kept.empty() && kept.count(modelnames::roomVarName("x", static_cast<int>(requirements.size()))) == 0) {
+        const std::vector<startlayout::PackedRoom> rooms = startlayout::roomsOf(requirements, kept);
+        if (!rooms.empty())
+            SCIP_CALL(offerStart(startlayout::modelValues(requirements, rooms, boxes, t, parameters->doorWidth),
+                                 partial));
+    }
+    const modelsupport::FloorData floors = modelsupport::computeFloorData(
+        proposal->getBuilding()->getFloors(), parameters->outerWallStrength - 0.5 * t);
+    if (packStartLayout) {
+        const std::vector<startlayout::PackedRoom> packed =
+            startlayout::packRooms(requirements, floors, t, allowFreeSpace == 0);
+        if (!packed.empty())
+            SCIP_CALL(
+                offerStart(startlayout::modelValues(requirements, packed, boxes, t, parameters->doorWidth), partial));
+    }
+    // No whole start yet: the zones, whole where their rectangles keep every
+    // limit, else their arrangements sized in the copy.
+    zoneStart = 0;
+    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0) {
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
+        if (!plan.rooms.empty()) {
+            bool accepted = false;
+            SCIP_CALL(startlayout::offerCompleteSolution(
+                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
+                accepted));
+            std::unordered_map<SCIP_VAR*, double> found;
+            if (!accepted)
+                SCIP_CALL(startlayout::solveZones(*completion, requirements, floors, boxes, t, zoneVariants,
+                                                  zoneSeconds(requirements.size()), found));
+            if (!accepted)
+                SCIP_CALL(holdCompleted(scip, variables, found, accepted));
+            zoneStart = accepted ? 2 : 1;
+        }
+    }
+    // Several storeys and no whole start: the storeys one at a time, should
+    // the search not find a layout of its own soon.
+    if (packStartLayout && completeStartsOffered == 0 && zoneStart != 2) {
+        std::vector<std::pair<int, int>> roomsByLevel;
+        std::map<int, double> slack;
+        for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
+            roomsByLevel.emplace_back(requirement->getIndex(), requirement->getLevel());
+            slack[requirement->getLevel()] += requirement->getAreaErrorRange().second;
+        }
+        for (auto& [level, share] : slack) {
+            const auto area = floors.areas.find(level);
+            share = area != floors.areas.end() && area->second > 0.0 ? share / area->second : 0.0;
+        }
+        SCIP_CALL(includeStoreyStart(scip, variables, roomsByLevel, floors, slack));
+    }
+    // The completion keeps the start's rectangles as they are: widened
+    // bounds would leave it a nonconvex problem of its own, which took a
+    // second and more on eight rooms; fixed, only the facade choices remain.
+    if (partial)
+        SCIP_CALL(SCIPsetRealParam(scip, "heuristics/completesol/boundwidening", 0.0));
+    return SCIP_OKAY;
+}

@@ -1,0 +1,536 @@
+#include "layouter/start/ZoneStart.h"
+
+#include "layouter/ModelNames.h"
+#include "model/Constants.h"
+#include "model/Requirement.h"
+
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <set>
+
+namespace startlayout {
+
+namespace {
+
+constexpr double eps = 1e-7;
+
+enum Band { southBand = 0, corridorBand = 1, northBand = 2 };
+
+struct Member {
+    int index = 0;
+    double area = 0.0;
+    double lmin = 0.0, lmax = 0.0, wmin = 0.0, wmax = 0.0; // gross
+    bool corridor = false, stair = false, entrance = false;
+    std::string wish;
+};
+
+Member memberOf(const bg::Requirement& requirement, double t)
+{
+    Member m;
+    m.index = requirement.getIndex();
+    m.area = std::max(requirement.getArea(), 1.0);
+    const auto [lmin, lmax] = requirement.getLengthRange();
+    const auto [wmin, wmax] = requirement.getWidthRange();
+    m.lmin = lmin + t;
+    m.lmax = std::max(lmax, lmin) + t;
+    m.wmin = wmin + t;
+    m.wmax = std::max(wmax, wmin) + t;
+    m.corridor = requirement.getRoomType() == "Corridor";
+    m.stair = requirement.getRoomType() == "Stair";
+    m.entrance = requirement.getRoomType() == "Entrance";
+    const std::vector<std::string> boundaries = requirement.getBoundaries();
+    m.wish = boundaries.empty() ? "" : boundaries.front();
+    return m;
+}
+
+bool wishes(const Member& m, const char* side)
+{
+    return m.wish.find(side) != std::string::npos;
+}
+
+struct Zone {
+    const Member* corridor = nullptr;
+    std::vector<const Member*> rows[2]; // south, north; west to east
+    double width = 0.0;
+};
+
+double rowArea(const std::vector<const Member*>& row)
+{
+    double sum = 0.0;
+    for (const Member* m : row)
+        sum += m->area;
+    return sum;
+}
+
+// The corridors of a level in the order of the doors between them: walks
+// from a corridor with at most one corridor neighbour (the one serving the
+// stair first, so that the stair keeps to the west on every level).
+std::vector<const Member*> chainCorridors(const std::vector<const Member*>& corridors,
+                                          const std::set<std::pair<int, int>>& doors,
+                                          const std::set<int>& servesStair)
+{
+    std::vector<const Member*> order;
+    std::set<int> seen;
+    auto neighbours = [&](const Member* c) {
+        std::vector<const Member*> next;
+        for (const Member* other : corridors)
+            if (other != c && doors.count({c->index, other->index}))
+                next.push_back(other);
+        return next;
+    };
+    while (order.size() < corridors.size()) {
+        // An end of a chain first, the stair's corridor before the others.
+        const Member* start = nullptr;
+        int bestRank = 3;
+        for (const Member* c : corridors) {
+            if (seen.count(c->index))
+                continue;
+            int open = 0;
+            for (const Member* n : neighbours(c))
+                open += seen.count(n->index) ? 0 : 1;
+            const int rank = open <= 1 ? (servesStair.count(c->index) ? 0 : 1) : 2;
+            if (rank < bestRank) {
+                bestRank = rank;
+                start = c;
+            }
+        }
+        for (const Member* at = start; at != nullptr;) {
+            order.push_back(at);
+            seen.insert(at->index);
+            const Member* next = nullptr;
+            for (const Member* n : neighbours(at))
+                if (!seen.count(n->index)) {
+                    next = n;
+                    break;
+                }
+            at = next;
+        }
+    }
+    return order;
+}
+
+// Plans one level into `box`; false when the level has no corridor.
+// `deep` holds the deepest least width of a room in the south and the north
+// rows so far, over every level: the stair, one rectangle on every level,
+// ties the corridors' band to one height on all of them.
+bool planLevel(const std::vector<const Member*>& members, const std::set<std::pair<int, int>>& doors,
+               const BoundingBox& box, double t, int variant, std::mt19937& random, double (&deep)[2], ZonePlan& plan)
+{
+    std::vector<const Member*> corridors;
+    std::set<int> servesStair;
+    for (const Member* m : members)
+        if (m->corridor) {
+            corridors.push_back(m);
+            for (const Member* r : members)
+                if (r->stair && doors.count({m->index, r->index}))
+                    servesStair.insert(m->index);
+        }
+    if (corridors.empty())
+        return false;
+    corridors = chainCorridors(corridors, doors, servesStair);
+    // A room wishing the east facade with a door to a corridor needs that
+    // corridor's zone at the east end: the chain is read the other way round
+    // when that corridor is nearer its west end, unless the stair keeps it.
+    for (std::size_t k = 0; k < corridors.size(); ++k)
+        for (const Member* r : members)
+            if (!r->corridor && wishes(*r, "east") && doors.count({r->index, corridors[k]->index}) &&
+                2 * k + 1 < corridors.size() && !servesStair.count(corridors.front()->index)) {
+                std::reverse(corridors.begin(), corridors.end());
+                k = corridors.size();
+                break;
+            }
+    std::vector<Zone> zones(corridors.size());
+    std::map<int, std::size_t> zoneOf;
+    for (std::size_t k = 0; k < corridors.size(); ++k) {
+        zones[k].corridor = corridors[k];
+        zoneOf[corridors[k]->index] = k;
+    }
+    // Each room joins the zone of a corridor it has a door to, else that of
+    // a room it has a door to, else the zone with the least area.
+    std::vector<const Member*> rooms;
+    for (const Member* m : members)
+        if (!m->corridor)
+            rooms.push_back(m);
+    std::map<int, std::size_t> roomZone;
+    for (const Member* r : rooms)
+        for (const Member* c : corridors)
+            if (doors.count({r->index, c->index})) {
+                roomZone[r->index] = zoneOf[c->index];
+                break;
+            }
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Member* r : rooms) {
+            if (roomZone.count(r->index))
+                continue;
+            for (const Member* o : rooms)
+                if (roomZone.count(o->index) && doors.count({r->index, o->index})) {
+                    roomZone[r->index] = roomZone[o->index];
+                    changed = true;
+                    break;
+                }
+        }
+    }
+    std::vector<double> zoneArea(zones.size(), 0.0);
+    for (const auto& [index, k] : roomZone)
+        for (const Member* r : rooms)
+            if (r->index == index)
+                zoneArea[k] += r->area;
+    for (const Member* r : rooms)
+        if (!roomZone.count(r->index)) {
+            // A room with no door may go where the zones' rows have room:
+            // the least area, or in later variants the first or the last
+            // zone, at the floor's west or east end; east wishes go east.
+            std::size_t k = static_cast<std::size_t>(std::min_element(zoneArea.begin(), zoneArea.end()) - zoneArea.begin());
+            if (variant % 3 == 1)
+                k = 0;
+            else if (variant % 3 == 2 || wishes(*r, "east"))
+                k = zones.size() - 1;
+            else if (wishes(*r, "west"))
+                k = 0;
+            roomZone[r->index] = k;
+            zoneArea[k] += r->area;
+        }
+    // Rows: rooms joined by doors between them form a block, side by side
+    // in one row; the stair's block goes to the west end of the north row,
+    // facade wishes to their row (east to the row's east end, west to its
+    // west end), entrances south; the other blocks to the row with the
+    // shorter least length, or in later variants at random and in random
+    // order.
+    double corridorLeast = 0.0;
+    for (const Member* c : corridors)
+        corridorLeast = std::max(corridorLeast, c->wmin);
+    const double height = box.max.y - box.min.y;
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        std::vector<const Member*> inZone;
+        for (const Member* r : rooms)
+            if (roomZone[r->index] == k)
+                inZone.push_back(r);
+        std::vector<std::vector<const Member*>> blocks;
+        std::set<int> used;
+        for (const Member* first : inZone) {
+            if (used.count(first->index))
+                continue;
+            // The block's rooms, walked from an end of its chain of doors.
+            std::vector<const Member*> component{first};
+            used.insert(first->index);
+            for (std::size_t at = 0; at < component.size(); ++at)
+                for (const Member* o : inZone)
+                    if (!used.count(o->index) && doors.count({component[at]->index, o->index})) {
+                        component.push_back(o);
+                        used.insert(o->index);
+                    }
+            auto degree = [&](const Member* m) {
+                int d = 0;
+                for (const Member* o : component)
+                    d += o != m && doors.count({m->index, o->index}) ? 1 : 0;
+                return d;
+            };
+            const Member* end = component.front();
+            for (const Member* m : component)
+                if (degree(m) < degree(end))
+                    end = m;
+            std::vector<const Member*> path{end};
+            std::set<int> walked{end->index};
+            while (path.size() < component.size()) {
+                const Member* next = nullptr;
+                for (const Member* o : component)
+                    if (!walked.count(o->index) && doors.count({path.back()->index, o->index})) {
+                        next = o;
+                        break;
+                    }
+                if (next == nullptr)
+                    for (const Member* o : component)
+                        if (!walked.count(o->index)) {
+                            next = o;
+                            break;
+                        }
+                path.push_back(next);
+                walked.insert(next->index);
+            }
+            blocks.push_back(path);
+        }
+        auto has = [](const std::vector<const Member*>& block, auto test) {
+            return std::any_of(block.begin(), block.end(), test);
+        };
+        auto forcedRow = [&](const std::vector<const Member*>& block) {
+            if (has(block, [](const Member* m) { return m->stair || wishes(*m, "north"); }))
+                return 1;
+            if (has(block, [](const Member* m) { return wishes(*m, "south") || m->entrance; }))
+                return 0;
+            return -1;
+        };
+        auto leastDepth = [](const std::vector<const Member*>& block) {
+            double w = 0.0;
+            for (const Member* m : block)
+                w = std::max(w, m->wmin);
+            return w;
+        };
+        // Forced blocks first, then the deepest (in later variants at
+        // random), while both rows still have the depth for them.
+        if (variant > 0)
+            std::shuffle(blocks.begin(), blocks.end(), random);
+        else
+            std::stable_sort(blocks.begin(), blocks.end(),
+                             [&](const auto& a, const auto& b) { return leastDepth(a) > leastDepth(b); });
+        std::stable_sort(blocks.begin(), blocks.end(), [&](const auto& a, const auto& b) {
+            return (forcedRow(a) >= 0) > (forcedRow(b) >= 0);
+        });
+        double load[2] = {0.0, 0.0};
+        std::vector<std::vector<const Member*>> rowBlocks[2];
+        for (const auto& block : blocks) {
+            const double w = leastDepth(block);
+            // Across every zone of the level the two rows and the corridors
+            // share the floor's depth.
+            auto fits = [&](int r) { return std::max(deep[r], w) + corridorLeast + deep[1 - r] <= height + 1e-9; };
+            int row = forcedRow(block);
+            if (row < 0) {
+                row = load[0] <= load[1] ? 0 : 1;
+                if (variant > 0 && std::fabs(load[0] - load[1]) < zones[k].corridor->lmax * 0.5)
+                    row = static_cast<int>(random() % 2);
+                if (!fits(row) && fits(1 - row))
+                    row = 1 - row;
+            }
+            for (const Member* m : block)
+                load[row] += m->lmin;
+            deep[row] = std::max(deep[row], w);
+            rowBlocks[row].push_back(block);
+        }
+        for (int row = 0; row < 2; ++row) {
+            // Rooms without doors keep to the floor's ends, out of the way of
+            // those that need the corridor.
+            auto doorless = [&](const Member* m) {
+                return std::none_of(members.begin(), members.end(),
+                                    [&](const Member* o) { return doors.count({m->index, o->index}) > 0; });
+            };
+            auto rank = [&](const std::vector<const Member*>& block) {
+                if (has(block, [](const Member* m) { return m->stair; }))
+                    return 0;
+                if (has(block, [](const Member* m) { return wishes(*m, "west"); }))
+                    return 1;
+                if (has(block, [](const Member* m) { return wishes(*m, "east"); }))
+                    return 5;
+                if (k == 0 && has(block, doorless))
+                    return 2;
+                if (k + 1 == zones.size() && has(block, doorless))
+                    return 4;
+                return 3;
+            };
+            std::stable_sort(rowBlocks[row].begin(), rowBlocks[row].end(),
+                             [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+            for (const auto& block : rowBlocks[row]) {
+                // A wish for the east end reads the block east to west.
+                const bool reverse = block.size() > 1 && wishes(*block.front(), "east");
+                if (reverse)
+                    zones[k].rows[row].insert(zones[k].rows[row].end(), block.rbegin(), block.rend());
+                else
+                    zones[k].rows[row].insert(zones[k].rows[row].end(), block.begin(), block.end());
+            }
+        }
+    }
+    // The section: the corridors' depth, the rows' depths in proportion to
+    // their areas.
+    const double width = box.max.x - box.min.x;
+    double corridorDepth = 0.0;
+    for (const Member* c : corridors)
+        corridorDepth = std::max(corridorDepth, std::clamp(c->area / std::max(c->lmin, std::min(c->lmax, width / corridors.size())) + t, c->wmin, c->wmax));
+    double south = 0.0, north = 0.0;
+    for (const Zone& z : zones) {
+        south += rowArea(z.rows[0]);
+        north += rowArea(z.rows[1]);
+    }
+    const double rest = std::max(height - corridorDepth, 1.0);
+    double southDepth = south + north > 0.0 ? rest * south / (south + north) : rest / 2;
+    if (north > 0.0 && south > 0.0)
+        southDepth = std::clamp(southDepth, 0.3 * rest, 0.7 * rest);
+    const double northDepth = rest - southDepth;
+    // Zone widths: what its wider row needs at the rows' depths, within the
+    // corridor's length limits, then scaled to the floor's width where they
+    // do not fit.
+    double total = 0.0;
+    for (Zone& z : zones) {
+        double need = 0.0;
+        for (int row = 0; row < 2; ++row) {
+            const double depth = row == 0 ? southDepth : northDepth;
+            double sum = 0.0;
+            for (const Member* m : z.rows[row])
+                sum += m->area / std::max(std::min(depth, m->wmax) - t, 0.5) + t;
+            need = std::max(need, sum);
+        }
+        z.width = std::clamp(need, z.corridor->lmin, z.corridor->lmax);
+        total += z.width;
+    }
+    if (total > width) {
+        for (Zone& z : zones)
+            z.width *= width / total;
+    } else {
+        // Spare width goes to the zones that can still take it.
+        double spare = width - total;
+        for (int pass = 0; pass < 3 && spare > eps; ++pass) {
+            double room = 0.0;
+            for (const Zone& z : zones)
+                room += std::max(0.0, z.corridor->lmax - z.width);
+            if (room < eps)
+                break;
+            const double share = std::min(1.0, spare / room);
+            for (Zone& z : zones) {
+                const double add = std::max(0.0, z.corridor->lmax - z.width) * share;
+                z.width += add;
+                spare -= add;
+            }
+        }
+    }
+    // The rectangles: rooms fill their zone's row west to east, each as deep
+    // as its row or its own width limit allows, against the corridor.
+    double x = box.min.x;
+    const double corridorY = box.min.y + southDepth;
+    for (const Zone& z : zones) {
+        plan.rooms[static_cast<std::size_t>(z.corridor->index)] = {z.corridor->index, x, corridorY, z.width, corridorDepth};
+        plan.bands[static_cast<std::size_t>(z.corridor->index)] = corridorBand;
+        for (int row = 0; row < 2; ++row) {
+            const double depth = row == 0 ? southDepth : northDepth;
+            double need = 0.0;
+            std::vector<double> lengths;
+            for (const Member* m : z.rows[row]) {
+                lengths.push_back(m->area / std::max(std::min(depth, m->wmax) - t, 0.5) + t);
+                need += lengths.back();
+            }
+            double rx = x;
+            for (std::size_t i = 0; i < z.rows[row].size(); ++i) {
+                const Member* m = z.rows[row][i];
+                const double l = lengths[i] * z.width / std::max(need, eps);
+                // Facade rooms and the stair take the whole depth, the others
+                // what their width limit allows.
+                const bool whole = m->stair || (row == 0 && wishes(*m, "south")) || (row == 1 && wishes(*m, "north")) || m->entrance;
+                const double w = whole ? depth : std::min(depth, m->wmax);
+                const double y = row == 0 ? corridorY - w : corridorY + corridorDepth;
+                plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, rx, y, l, w};
+                plan.bands[static_cast<std::size_t>(m->index)] = row == 0 ? southBand : northBand;
+                rx += l;
+            }
+        }
+        x += z.width;
+    }
+    return true;
+}
+
+} // namespace
+
+ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                   const modelsupport::FloorData& floors, double t, int variant)
+{
+    ZonePlan plan;
+    std::mt19937 random(static_cast<unsigned>(variant) * 2654435761u + 1u);
+    double deep[2] = {0.0, 0.0};
+    std::vector<Member> members;
+    std::set<std::pair<int, int>> doors;
+    for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
+        if (requirement->getLevel() == bg::anyFloor || !floors.boxes.count(requirement->getLevel()))
+            return {};
+        members.push_back(memberOf(*requirement, t));
+        for (const int j : requirement->connectedIndices()) {
+            doors.insert({requirement->getIndex(), j});
+            doors.insert({j, requirement->getIndex()});
+        }
+    }
+    plan.rooms.assign(requirements.size(), PackedRoom{});
+    plan.bands.assign(requirements.size(), -1);
+    for (const int level : floors.levels) {
+        std::vector<const Member*> onLevel;
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (requirements[i]->getLevel() == level)
+                onLevel.push_back(&members[i]);
+        if (onLevel.empty())
+            continue;
+        BoundingBox box = floors.box(level);
+        const auto area = floors.areas.find(level);
+        const double boxArea = (box.max.x - box.min.x) * (box.max.y - box.min.y);
+        if (area != floors.areas.end() && std::fabs(area->second - boxArea) > 1e-6 * boxArea) {
+            const auto polygon = floors.polygons.find(level);
+            if (polygon == floors.polygons.end())
+                return {};
+            box = largestInnerBox(polygon->second.points);
+            if (box.max.x - box.min.x < eps || box.max.y - box.min.y < eps)
+                return {};
+        }
+        if (!planLevel(onLevel, doors, box, t, variant, random, deep, plan))
+            return {};
+    }
+    for (std::size_t i = 0; i < plan.rooms.size(); ++i)
+        if (plan.bands[i] < 0)
+            return {};
+    return plan;
+}
+
+std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                                                     const ZonePlan& plan, const std::vector<ObstacleBox>& obstacles)
+{
+    using namespace modelnames;
+    std::unordered_map<std::string, double> values;
+    const int n = static_cast<int>(plan.rooms.size());
+    if (n == 0 || requirements.size() != plan.rooms.size())
+        return values;
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            if (requirements[i]->getLevel() != requirements[j]->getLevel())
+                continue;
+            const PackedRoom& a = plan.rooms[i];
+            const PackedRoom& b = plan.rooms[j];
+            const char* side = nullptr;
+            if (plan.bands[i] != plan.bands[j])
+                side = plan.bands[i] > plan.bands[j] ? sideBottom : sideTop;
+            else
+                side = a.x > b.x ? sideLeft : sideRight;
+            values[overlapVarName(i, j, side)] = 1.0;
+        }
+    for (const PackedRoom& r : plan.rooms) {
+        const int level = requirements[r.index]->getLevel();
+        for (std::size_t k = 0; k < obstacles.size(); ++k) {
+            const ObstacleBox& o = obstacles[k];
+            if (o.level != level)
+                continue;
+            // The side with the most room to spare.
+            const double gaps[4] = {r.x - o.x - o.width, o.x - r.x - r.l, r.y - o.y - o.height, o.y - r.y - r.w};
+            const char* sides[4] = {sideLeft, sideRight, sideBottom, sideTop};
+            const int best = static_cast<int>(std::max_element(gaps, gaps + 4) - gaps);
+            values[obstacleVarName(r.index, static_cast<int>(k), sides[best])] = 1.0;
+        }
+    }
+    for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
+        const int i = requirement->getIndex();
+        for (const int j : requirement->connectedIndices()) {
+            if (j < 0 || j >= n)
+                continue;
+            // Across bands through an east-west wall, within one through a
+            // north-south wall.
+            values[doorVarName(i, j)] = plan.bands[i] != plan.bands[j] ? 1.0 : 0.0;
+        }
+    }
+    return values;
+}
+
+SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                        const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
+                        int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found)
+{
+    found.clear();
+    const double start = completion.spent();
+    for (int variant = 0; variant < variants; ++variant) {
+        const double left = seconds - (completion.spent() - start);
+        if (left <= 0.0)
+            break;
+        const ZonePlan plan = planZones(requirements, floors, t, variant);
+        if (plan.rooms.empty())
+            break;
+        // No arrangement takes more than half the time.
+        SCIP_CALL(completion.complete(zoneBinaries(requirements, plan, obstacles), std::min(left, seconds / 2), found));
+        if (!found.empty())
+            break;
+    }
+    return SCIP_OKAY;
+}
+
+} // namespace startlayout

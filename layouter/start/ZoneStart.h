@@ -1,0 +1,71 @@
+#pragma once
+
+#include "layouter/ModelSupport.h"
+#include "layouter/start/CopyCompletion.h"
+#include "layouter/start/StartLayout.h"
+
+#include <scip/scip.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace bg {
+class Requirement;
+}
+
+// A start for large fixed-floor programmes, built by hierarchy: zones first,
+// then the rooms inside each zone. A zone is a corridor and the rooms it
+// serves; on each level the corridors lie in one band across the floor,
+// chained west to east in the order of their doors, each as long as its
+// zone is wide (within the corridor's own limits), and each zone's rooms in
+// a row south and a row north of its corridor, partners of a door between
+// rooms side by side. The packing (StartLayout.h) runs one corridor across
+// the whole floor and fails where corridors are short and chained; the
+// search alone finds no layout for 16 rooms and more in most such
+// programmes.
+//
+// The zones' rectangles come from the rooms' target areas, so their sides
+// may lie outside the rooms' limits. What they fix is the arrangement: which
+// room lies west, east, south or north of which, and which wall each door
+// goes through. With exactly those binaries fixed, a copy of the problem
+// (CopyCompletion.h) finds the rooms' sizes and places within the
+// arrangement, where there are some, within a few hundredths of a second
+// or proves there are none; a few variants of the arrangement are tried.
+namespace startlayout {
+
+struct ZonePlan {
+    // One rectangle per requirement, in index order; empty when the
+    // programme has no corridor with doors on some level, a room on any
+    // floor, or a level without a floor.
+    std::vector<PackedRoom> rooms;
+    // Per requirement: 0 the row south of the corridors, 1 the corridors'
+    // band, 2 the row north of them. Rooms of different bands are separated
+    // north-south, rooms of one band west-east.
+    std::vector<int> bands;
+};
+
+// Variant 0 balances the rows by the rooms' least lengths; later variants
+// (seeded by their number) put blocks in rows at random and shuffle them.
+ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                   const modelsupport::FloorData& floors, double t, int variant = 0);
+
+// The arrangement of the plan as the fixed-floor model's binaries: for every
+// pair on one level the one side binary that separates them (north-south
+// across bands, west-east within one), for every room and obstacle of its
+// level one side binary that holds, and every door binary. Only binaries at
+// 1 are given for pairs and obstacles, so the completion may separate rooms
+// in further ways; the door binaries are given both ways.
+std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                                                     const ZonePlan& plan, const std::vector<ObstacleBox>& obstacles);
+
+// Tries the arrangements of variants 0, 1 ... in the completion's copy of
+// the problem, each with its binaries fixed, until one has a layout or
+// `seconds` of the copy's solving time are spent; `found` is that layout, a
+// value for every original variable, or empty.
+SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                        const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
+                        int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found);
+
+} // namespace startlayout
