@@ -21,6 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -68,25 +71,56 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
     return name + "_" + exporttest::schemaName(info.param.schema) + (info.param.roundtrip ? "_roundtrip" : "");
 }
 
+// One case's project exported, and the check script's report on the file.
+// Every test of a case reads the same file: the export and the script run
+// once per case and process (a shard runs all tests of its cases), not once
+// per test; nothing here is changed by a test.
+struct Exported {
+    testsupport::TempFile file{".ifc"};
+    std::shared_ptr<bg::Project> project;
+    std::shared_ptr<bg::Proposal> proposal;
+    std::vector<std::string> warnings;
+    std::optional<json> report;
+};
+
 class RealProposal : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override
     {
         const auto available = testsupport::ifcOpenShellAvailable();
         ASSERT_EQ(available.exitCode, 0) << "IfcOpenShell for python3 is needed:\n" << available.output;
-        project = exporttest::loadSolved(GetParam().fixture.file);
-        proposal = project->proposals.front();
-        bgexport::ExportSettings settings;
-        settings.enableRoundtrip = GetParam().roundtrip;
-        warnings = exporttest::exportTo(path(), project, proposal, GetParam().schema, settings);
-        if (const char* keep = std::getenv("KOVRA_KEEP_IFC"))
-            std::ofstream(std::string(keep) + "-" + caseName({GetParam(), 0}) + ".ifc")
-                << kovra_test::readText(path());
+        static std::map<std::string, std::unique_ptr<Exported>> done;
+        const std::string name = caseName({GetParam(), 0});
+        auto& slot = done[name];
+        if (!slot) {
+            auto made = std::make_unique<Exported>();
+            made->project = exporttest::loadSolved(GetParam().fixture.file);
+            made->proposal = made->project->proposals.front();
+            bgexport::ExportSettings settings;
+            settings.enableRoundtrip = GetParam().roundtrip;
+            made->warnings = exporttest::exportTo(made->file.path(), made->project, made->proposal,
+                                                  GetParam().schema, settings);
+            if (const char* keep = std::getenv("KOVRA_KEEP_IFC"))
+                std::ofstream(std::string(keep) + "-" + name + ".ifc") << kovra_test::readText(made->file.path());
+            slot = std::move(made);
+        }
+        exported = slot.get();
+        project = exported->project;
+        proposal = exported->proposal;
+        warnings = exported->warnings;
     }
 
-    std::string path() const { return file.path(); }
+    std::string path() const { return exported->file.path(); }
 
-    testsupport::TempFile file{".ifc"};
+    // The check script's report on the case's file.
+    const json& checkReport()
+    {
+        if (!exported->report)
+            exported->report = exporttest::checkReport(path());
+        return *exported->report;
+    }
+
+    Exported* exported = nullptr;
     std::shared_ptr<bg::Project> project;
     std::shared_ptr<bg::Proposal> proposal;
     std::vector<std::string> warnings;
@@ -111,7 +145,7 @@ TEST_P(RealProposal, PassesValidation)
 // more than 1e-6 m3.
 TEST_P(RealProposal, APersonWalksThroughEveryRequiredDoor)
 {
-    const json report = exporttest::checkReport(path());
+    const json& report = checkReport();
     const json& walk = report["walk"];
     std::set<std::pair<std::string, std::string>> required, opened;
     for (const auto& room : proposal->getRooms())
@@ -153,7 +187,7 @@ constexpr double outlineGrid = 1e-6;
 // face as a boundary of its own on top of it).
 TEST_P(RealProposal, EachSpacesWallFacesAreCoveredOnce)
 {
-    const json report = exporttest::checkReport(path());
+    const json& report = checkReport();
     std::map<int, json> faces;
     for (const auto& entry : report["wallFaces"])
         faces[entry["space"].get<int>()] = entry;
@@ -181,7 +215,7 @@ TEST_P(RealProposal, EachSpacesWallFacesAreCoveredOnce)
 
 TEST_P(RealProposal, ElementsMatchThePlan)
 {
-    const json report = exporttest::checkReport(path());
+    const json& report = checkReport();
     const auto& building = proposal->building;
     const BuildingParameters& p = building->parameters;
 
@@ -382,7 +416,7 @@ TEST_P(RealProposal, ElementsMatchThePlan)
 
 TEST_P(RealProposal, SpaceBoundariesLieOnTheirElementsAndSpaces)
 {
-    const json report = exporttest::checkReport(path());
+    const json& report = checkReport();
     const bool ifc4 = GetParam().schema == bgexport::schemaIfc4;
     std::map<int, std::set<double>> slabFaceHeights;
     std::map<int, int> slabFaces, towardsSpaces, towardsAir;
