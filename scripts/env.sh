@@ -62,8 +62,15 @@ packages_digest() {
 }
 
 # Creates the root when missing and installs the package list when it changed.
+# Two runs started side by side on a fresh machine (ci-time.sh on two core
+# pairs, a test run beside a benchmark) take turns: the second waits for the
+# first to finish the root instead of installing into it at the same time.
 ensure_root() {
     [ "$(id -u)" = 0 ] || die "creating and entering the build root needs root"
+    local lock
+    mkdir -p "$(dirname "$KOVRA_ROOT")"
+    exec {lock}>"$KOVRA_ROOT.lock"
+    flock "$lock"
     if [ ! -x "$KOVRA_ROOT/usr/bin/apt-get" ]; then
         if ! command -v debootstrap >/dev/null 2>&1; then
             log "installing debootstrap on the host"
@@ -92,6 +99,7 @@ ensure_root() {
             || die "installing packages into the build root failed"
         packages_digest >"$KOVRA_STAMP"
     fi
+    exec {lock}>&-
 }
 
 # "NAME=value" for every passed variable; a warning for a KOVRA_* variable of
