@@ -502,10 +502,16 @@ void FolderStore::remove(const std::string& path, const std::string& ifVersion)
         return;
     }
 
-    // Only the version named goes: the file is first taken aside under a name
-    // of our own in one step, and what was taken is compared. Another version
-    // goes back to its name, or beside it when that was taken meanwhile.
+    // Only the version named goes. Another version is left where it is: taken
+    // aside and put back, it would be missing for a moment, and a session
+    // that has just stored it under that name would find it gone.
     const std::string changed = "\"" + name + "\" has been changed on the platform by someone else.";
+    if (!S_ISREG(info.st_mode) || versionOf(info) != ifVersion)
+        throw StoreError(StoreError::Kind::Changed, changed);
+    // The version named, as far as a look can tell: it is taken aside under a
+    // name of our own in one step, and what was taken is compared, since it
+    // may have been replaced since the look. Another version goes back to its
+    // name, or beside it when that was taken meanwhile.
     const std::string aside = ".kovra-replaced-" + randomHex();
     if (::renameat2(parent.get(), name.c_str(), parent.get(), aside.c_str(), RENAME_NOREPLACE) != 0) {
         const int error = errno;
@@ -513,9 +519,7 @@ void FolderStore::remove(const std::string& path, const std::string& ifVersion)
             throw StoreError(StoreError::Kind::Changed, "\"" + name + "\" is no longer on the platform.");
         if (error != EINVAL && error != ENOSYS)
             fail(error, path, "delete");
-        // No RENAME_NOREPLACE: compare, then delete.
-        if (!S_ISREG(info.st_mode) || versionOf(info) != ifVersion)
-            throw StoreError(StoreError::Kind::Changed, changed);
+        // No RENAME_NOREPLACE: delete what the look compared.
         if (::unlinkat(parent.get(), name.c_str(), 0) != 0)
             fail(errno, path, "delete");
         return;
