@@ -153,6 +153,12 @@ public:
     // Every fixed-floor build hands the solver a quick packing of the rooms
     // as a start (start/StartLayout.h). Cleared only to measure the search without.
     bool packStartLayout = true;
+    // Scales the solving time (CPU seconds) the build's copies of the problem
+    // may spend completing a start or sizing the zones. 1 in the
+    // application; tests that check what a start is, not how soon it comes,
+    // raise it, since a sanitized build solves several times slower and a
+    // start cut off by its limit is simply not held.
+    double startSecondsFactor = 1.0;
     // A layout to hand the solver as a start at the next build, by variable
     // name (a recorded solution's values): the page's last layout when the
     // model is rebuilt for the same rooms. Used and emptied by the build;

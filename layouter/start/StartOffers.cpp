@@ -44,7 +44,7 @@ SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>&
         SCIP_CALL(startlayout::offerCompleteSolution(scip, variables, values, accepted));
         if (!accepted) {
             std::unordered_map<SCIP_VAR*, double> found;
-            SCIP_CALL(completion->complete(values, completionSeconds, found));
+            SCIP_CALL(completion->complete(values, completionSeconds * startSecondsFactor, found));
             SCIP_CALL(holdCompleted(scip, variables, found, accepted));
         }
     } else {
@@ -107,7 +107,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             std::unordered_map<SCIP_VAR*, double> found;
             if (!accepted)
                 SCIP_CALL(startlayout::solveZones(*completion, requirements, floors, boxes, t, zoneVariants,
-                                                  zoneSeconds(requirements.size()), found));
+                                                  zoneSeconds(requirements.size()) * startSecondsFactor, found));
             if (!accepted)
                 SCIP_CALL(holdCompleted(scip, variables, found, accepted));
             zoneStart = accepted ? 2 : 1;

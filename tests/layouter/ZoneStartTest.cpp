@@ -33,6 +33,9 @@ TEST_P(ZoneStartTest, ItsLayoutPassesEveryRule)
     SolutionHistory history;
     Layouter layouter(proposal, 1);
     layouter.solutions = &history;
+    // What the zones give, not how soon: a sanitized build sizes them
+    // several times slower.
+    layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     ASSERT_EQ(layouter.zoneStart, 2) << programme.id << ": the zones' start is held";
     const HeldStart* held = findHeldStart(layouter.scip);
@@ -77,12 +80,15 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
         Layouter layouter(project->proposals.front(), 1);
         layouter.solutions = &history;
         layouter.packStartLayout = start;
+        layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
         Run r;
         if (layouter.buildModel() != SCIP_OKAY)
             return r;
         r.held = findHeldStart(layouter.scip) != nullptr;
+        // The node limit alone ends both runs, so that they are compared
+        // after the same search however slow the build.
         SCIPsetLongintParam(layouter.scip, "limits/nodes", 400);
-        kovra_test::solveFor(layouter, 60.0);
+        kovra_test::solveFor(layouter, 3600.0);
         r.primal = SCIPgetPrimalbound(layouter.scip);
         r.dual = SCIPgetDualbound(layouter.scip);
         return r;
