@@ -834,7 +834,23 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
             schedule.push_back({variant, ZoneEnds::none});
         schedule.push_back({variant, oneLevel && variant % 2 == 0 ? ZoneEnds::split : ZoneEnds::east});
     }
-    schedule.resize(static_cast<std::size_t>(std::max(variants, 0)));
+    // Several levels: one arrangement with columns east, after the rows'
+    // first (up to 12 rooms after all twelve of them), and above 12 rooms no
+    // more arrangements in all than the rows had; the storeys one at a time
+    // come after the zones and need the time.
+    if (!oneLevel) {
+        schedule.clear();
+        const int rows = rowsFirst >= 12 ? 12 : 11;
+        for (int variant = 0; variant < rows; ++variant) {
+            schedule.push_back({variant, ZoneEnds::none});
+            if (variant == 0 && rowsFirst < 12)
+                schedule.push_back({0, ZoneEnds::east});
+        }
+        if (rowsFirst >= 12)
+            schedule.push_back({0, ZoneEnds::east});
+    }
+    if (schedule.size() > static_cast<std::size_t>(std::max(variants, 0)))
+        schedule.resize(static_cast<std::size_t>(std::max(variants, 0)));
     for (const auto& [variant, ends] : schedule) {
         const double left = seconds - (completion.spent() - start);
         if (left <= 0.0)
