@@ -820,34 +820,28 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
     bool oneLevel = true;
     for (const std::shared_ptr<bg::Requirement>& requirement : requirements)
         oneLevel = oneLevel && requirement->getLevel() == requirements.front()->getLevel();
-    // Small programmes have few rooms without doors, and the rows' own
-    // variants find their layouts: the columns come after those.
-    const int rowsFirst = requirements.size() <= 12 ? 12 : 1;
+    // The arrangements in turn. Up to 12 rooms the rows' twelve variants:
+    // small programmes have few rooms without doors, and within their
+    // quarter of a second columns found a layout for one in twenty, later
+    // than its target, and cost the others' search time. Above that, on one level the rows' first, columns east,
+    // columns split, then the later variants with and without columns in
+    // turn; on several levels the rows' variants with one arrangement of
+    // columns east after the first, twelve in all, since the storeys one at
+    // a time come after the zones and need the time.
     std::vector<std::pair<int, ZoneEnds>> schedule;
-    for (int variant = 0; variant < rowsFirst; ++variant)
-        schedule.push_back({variant, ZoneEnds::none});
-    schedule.push_back({0, ZoneEnds::east});
-    if (oneLevel)
-        schedule.push_back({0, ZoneEnds::split});
-    for (int variant = 1; static_cast<int>(schedule.size()) < variants; ++variant) {
-        if (variant >= rowsFirst)
+    if (requirements.size() <= 12) {
+        for (int variant = 0; variant < 12; ++variant)
             schedule.push_back({variant, ZoneEnds::none});
-        schedule.push_back({variant, oneLevel && variant % 2 == 0 ? ZoneEnds::split : ZoneEnds::east});
-    }
-    // Several levels: one arrangement with columns east, after the rows'
-    // first (up to 12 rooms after all twelve of them), and above 12 rooms no
-    // more arrangements in all than the rows had; the storeys one at a time
-    // come after the zones and need the time.
-    if (!oneLevel) {
-        schedule.clear();
-        const int rows = rowsFirst >= 12 ? 12 : 11;
-        for (int variant = 0; variant < rows; ++variant) {
+    } else if (!oneLevel) {
+        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}};
+        for (int variant = 1; variant < 11; ++variant)
             schedule.push_back({variant, ZoneEnds::none});
-            if (variant == 0 && rowsFirst < 12)
-                schedule.push_back({0, ZoneEnds::east});
+    } else {
+        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}, {0, ZoneEnds::split}};
+        for (int variant = 1; static_cast<int>(schedule.size()) < variants; ++variant) {
+            schedule.push_back({variant, ZoneEnds::none});
+            schedule.push_back({variant, variant % 2 == 0 ? ZoneEnds::split : ZoneEnds::east});
         }
-        if (rowsFirst >= 12)
-            schedule.push_back({0, ZoneEnds::east});
     }
     if (schedule.size() > static_cast<std::size_t>(std::max(variants, 0)))
         schedule.resize(static_cast<std::size_t>(std::max(variants, 0)));

@@ -73,14 +73,13 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
 
 // Tries the arrangements in the completion's copy of the problem, each with
 // its binaries fixed, until one has a layout or `seconds` of the copy's
-// solving time are spent; `variants` arrangements at most. On one level:
-// variant 0 with the rooms without doors in the rows, then in columns east,
-// then split west and east, then the later variants with and without
-// columns in turn (up to 12 rooms the rows' variants 0 to 11 first). On
+// solving time are spent; `variants` arrangements at most. Up to 12 rooms
+// the rows' variants 0 to 11. Above that, on one level variant 0 with the
+// rooms without doors in the rows, then in columns east, then split west
+// and east, then the later variants with and without columns in turn; on
 // several levels the rows' variants with one arrangement of columns east
-// after the first (up to 12 rooms after the twelfth), twelve in all above
-// 12 rooms. `found` is that layout, a value for every original variable, or
-// empty.
+// after the first, twelve in all. `found` is that layout, a value for every
+// original variable, or empty.
 SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
                         int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found);
