@@ -381,7 +381,7 @@ RunResult runInProcess(const RunConfig& run)
     return result;
 }
 
-std::string checkZones(const RunConfig& run, const std::string& svgPath)
+std::string checkZones(const RunConfig& run, const std::string& svgPath, startlayout::ZoneEnds ends)
 {
     RunResult result;
     try {
@@ -393,7 +393,7 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath)
         const double t = getBuildingParameters().innerWallStrength;
         const modelsupport::FloorData floors = modelsupport::computeFloorData(
             layouter.proposal->getBuilding()->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
-        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, ends);
         if (plan.rooms.empty())
             return "no plan";
         {

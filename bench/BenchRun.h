@@ -8,6 +8,7 @@
 // peak memory is its own and a crash costs one row, not the benchmark.
 
 #include "BenchCases.h"
+#include "layouter/start/ZoneStart.h"
 
 #include <cmath>
 #include <string>
@@ -125,7 +126,8 @@ std::string writeModel(const RunConfig& run, const std::string& path);
 // Diagnoses the zones' start of the case: draws the zones' plan into
 // svgPath and solves the model with the plan's arrangement fixed, stopping
 // at the first layout. Returns the outcome in words.
-std::string checkZones(const RunConfig& run, const std::string& svgPath);
+std::string checkZones(const RunConfig& run, const std::string& svgPath,
+                       startlayout::ZoneEnds ends = startlayout::ZoneEnds::none);
 
 // Solves the case in one continuous solve of run.budget seconds, checks the
 // best layout with every rule and, when it passes, saves the project with

@@ -875,10 +875,18 @@ int runPopulation(const Options& options)
         for (const Job& job : jobs) {
             if (!job.run.start)
                 continue;
-            const std::string svg = (options.svgFolder.empty() ? options.populationFolder : options.svgFolder) + "/" +
-                                    job.run.info->id + "-zones.svg";
-            std::printf("%-11s %s\n", job.run.info->id, checkZones(job.run, svg).c_str());
-            std::fflush(stdout);
+            // The first variant's arrangement with the rooms without doors in
+            // the rows, in columns east, and in columns west and east.
+            const std::pair<const char*, startlayout::ZoneEnds> modes[] = {
+                {"", startlayout::ZoneEnds::none}, {"-east", startlayout::ZoneEnds::east},
+                {"-split", startlayout::ZoneEnds::split}};
+            for (const auto& [suffix, ends] : modes) {
+                const std::string svg = (options.svgFolder.empty() ? options.populationFolder : options.svgFolder) +
+                                        "/" + job.run.info->id + "-zones" + suffix + ".svg";
+                std::printf("%-11s %-6s %s\n", job.run.info->id, *suffix ? suffix + 1 : "rows",
+                            checkZones(job.run, svg, ends).c_str());
+                std::fflush(stdout);
+            }
         }
         return 0;
     }

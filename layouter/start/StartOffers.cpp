@@ -22,7 +22,7 @@ namespace {
 // The zones' arrangements tried at a build, and the copy's solving time
 // they may take together: small programmes' own search finds a layout
 // within a fraction of a second, large ones' mostly never.
-constexpr int zoneVariants = 12;
+constexpr int zoneVariants = 16;
 // The copy's solving time for completing the last layout or the packing.
 constexpr double completionSeconds = 0.5;
 double zoneSeconds(std::size_t rooms)

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double eps = 1e-7;
 
-enum Band { southBand = 0, corridorBand = 1, northBand = 2 };
+enum Band { southBand = 0, corridorBand = 1, northBand = 2, looseBand = 3 };
 
 struct Member {
     int index = 0;
@@ -112,12 +112,196 @@ std::vector<const Member*> chainCorridors(const std::vector<const Member*>& corr
     return order;
 }
 
+bool inside(const std::vector<Vec2>& points, double x, double y)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const Vec2& a = points[i];
+        const Vec2& b = points[j];
+        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+std::vector<double> uniqueSorted(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end(), [](double a, double b) { return std::fabs(a - b) < eps; }), v.end());
+    return v;
+}
+
+// The widest box of the floor's whole depth, where its polygon has one;
+// else `fallback`. An L's rooms then keep the depth for two rows.
+BoundingBox fullDepthBox(const std::vector<Vec2>& points, const BoundingBox& bounds, const BoundingBox& fallback)
+{
+    std::vector<double> xs, ys;
+    for (const Vec2& p : points) {
+        xs.push_back(p.x);
+        ys.push_back(p.y);
+    }
+    xs = uniqueSorted(xs);
+    ys = uniqueSorted(ys);
+    auto wholeColumn = [&](std::size_t i) {
+        for (std::size_t j = 0; j + 1 < ys.size(); ++j)
+            if (!inside(points, 0.5 * (xs[i] + xs[i + 1]), 0.5 * (ys[j] + ys[j + 1])))
+                return false;
+        return true;
+    };
+    BoundingBox best = fallback;
+    double bestWidth = 0.0;
+    for (std::size_t i = 0; i + 1 < xs.size();) {
+        if (!wholeColumn(i)) {
+            ++i;
+            continue;
+        }
+        std::size_t k = i;
+        while (k + 1 < xs.size() && wholeColumn(k))
+            ++k;
+        if (xs[k] - xs[i] > bestWidth) {
+            bestWidth = xs[k] - xs[i];
+            best = {Vec2(xs[i], bounds.min.y), Vec2(xs[k], bounds.max.y)};
+        }
+        i = k;
+    }
+    // Not worth it where the whole depth is a sliver of the floor.
+    if (bestWidth < 0.4 * (bounds.max.x - bounds.min.x))
+        return fallback;
+    return best;
+}
+
+// The floor's parts east and west of `box` over the box's whole width
+// beyond it: per side the longest run of depth that lies inside the polygon.
+void floorArms(const std::vector<Vec2>& points, const BoundingBox& bounds, const BoundingBox& box,
+               std::vector<BoundingBox>& arms)
+{
+    std::vector<double> ys;
+    for (const Vec2& p : points)
+        ys.push_back(p.y);
+    ys = uniqueSorted(ys);
+    const std::pair<double, double> sides[2] = {{bounds.min.x, box.min.x}, {box.max.x, bounds.max.x}};
+    for (const auto& [x0, x1] : sides) {
+        if (x1 - x0 < 1.0)
+            continue;
+        double bestDepth = 0.0, from = 0.0, to = 0.0;
+        for (std::size_t j = 0; j + 1 < ys.size();) {
+            std::size_t k = j;
+            while (k + 1 < ys.size() && inside(points, 0.5 * (x0 + x1), 0.5 * (ys[k] + ys[k + 1])) &&
+                   inside(points, x0 + 1e-3, 0.5 * (ys[k] + ys[k + 1])) && inside(points, x1 - 1e-3, 0.5 * (ys[k] + ys[k + 1])))
+                ++k;
+            if (k == j) {
+                ++j;
+                continue;
+            }
+            if (ys[k] - ys[j] > bestDepth) {
+                bestDepth = ys[k] - ys[j];
+                from = ys[j];
+                to = ys[k];
+            }
+            j = k;
+        }
+        if (bestDepth >= 1.5)
+            arms.push_back({Vec2(x0, from), Vec2(x1, to)});
+    }
+}
+
+// Rooms without doors in columns, stacked south to north within each, the
+// columns side by side from one end of `regions` (in order) inwards: from
+// the west edge of the first eastwards, or from the east edge of the first
+// westwards. A room that wishes the facade the columns start from goes
+// first, south and north wishes to the foot and the head of their column.
+// Returns the width taken in the first region; the plan is only an
+// arrangement, so columns that do not fit are pressed into the last region.
+double placeColumns(std::vector<const Member*> rooms, const std::vector<BoundingBox>& regions, bool fromWest,
+                    double t, ZonePlan& plan)
+{
+    if (rooms.empty() || regions.empty())
+        return 0.0;
+    const char* facade = fromWest ? "west" : "east";
+    std::stable_sort(rooms.begin(), rooms.end(), [&](const Member* a, const Member* b) {
+        if (wishes(*a, facade) != wishes(*b, facade))
+            return wishes(*a, facade);
+        return a->wmin > b->wmin;
+    });
+    struct Column {
+        std::size_t region = 0;
+        std::vector<const Member*> rooms;
+        double width = 0.0;
+    };
+    std::vector<Column> columns;
+    std::vector<double> used(regions.size(), 0.0);
+    std::size_t region = 0;
+    std::vector<bool> placed(rooms.size(), false);
+    for (std::size_t left = rooms.size(); left > 0;) {
+        const BoundingBox& box = regions[region];
+        const double depth = box.max.y - box.min.y;
+        Column column;
+        column.region = region;
+        double stack = 0.0;
+        for (std::size_t i = 0; i < rooms.size(); ++i)
+            if (!placed[i] && (column.rooms.empty() || stack + rooms[i]->wmin <= depth + 1e-9)) {
+                placed[i] = true;
+                --left;
+                column.rooms.push_back(rooms[i]);
+                stack += rooms[i]->wmin;
+                column.width = std::max(column.width, std::clamp(std::sqrt(rooms[i]->area) + t, rooms[i]->lmin, rooms[i]->lmax));
+            }
+        // A column past its region's end goes to the next region, if any.
+        if (region + 1 < regions.size() && used[region] > 0.0 &&
+            used[region] + column.width > box.max.x - box.min.x + 1e-9) {
+            for (const Member* m : column.rooms)
+                for (std::size_t i = 0; i < rooms.size(); ++i)
+                    if (rooms[i] == m) {
+                        placed[i] = false;
+                        ++left;
+                    }
+            ++region;
+            continue;
+        }
+        used[region] += column.width;
+        columns.push_back(column);
+    }
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        const BoundingBox& box = regions[r];
+        const double span = box.max.x - box.min.x;
+        const double squeeze = used[r] > span && used[r] > eps ? span / used[r] : 1.0;
+        double at = 0.0;
+        for (const Column& column : columns) {
+            if (column.region != r)
+                continue;
+            const double cw = column.width * squeeze;
+            const double x = fromWest ? box.min.x + at : box.max.x - at - cw;
+            at += cw;
+            // South wishes at the foot, north wishes at the head.
+            std::vector<const Member*> stack = column.rooms;
+            std::stable_sort(stack.begin(), stack.end(), [](const Member* a, const Member* b) {
+                const int ra = wishes(*a, "south") ? 0 : wishes(*a, "north") ? 2 : 1;
+                const int rb = wishes(*b, "south") ? 0 : wishes(*b, "north") ? 2 : 1;
+                return ra < rb;
+            });
+            double least = 0.0;
+            for (const Member* m : stack)
+                least += m->wmin;
+            const double depth = box.max.y - box.min.y;
+            double y = box.min.y;
+            for (const Member* m : stack) {
+                const double h = depth * m->wmin / std::max(least, eps);
+                plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, x, y, cw, h};
+                plan.bands[static_cast<std::size_t>(m->index)] = looseBand;
+                y += h;
+            }
+        }
+    }
+    return std::min(used[0], regions[0].max.x - regions[0].min.x);
+}
+
 // Plans one level into `box`; false when the level has no corridor.
 // `deep` holds the deepest least width of a room in the south and the north
 // rows so far, over every level: the stair, one rectangle on every level,
 // ties the corridors' band to one height on all of them.
 bool planLevel(const std::vector<const Member*>& members, const std::set<std::pair<int, int>>& doors,
-               const BoundingBox& box, double t, int variant, std::mt19937& random, double (&deep)[2], ZonePlan& plan)
+               const BoundingBox& box, const std::vector<BoundingBox>& arms, double t, int variant, ZoneEnds ends,
+               std::mt19937& random, double (&deep)[2], ZonePlan& plan)
 {
     std::vector<const Member*> corridors;
     std::set<int> servesStair;
@@ -179,8 +363,12 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
         for (const Member* r : rooms)
             if (r->index == index)
                 zoneArea[k] += r->area;
+    std::vector<const Member*> loose;
     for (const Member* r : rooms)
-        if (!roomZone.count(r->index)) {
+        if (!roomZone.count(r->index) && ends != ZoneEnds::none)
+            loose.push_back(r);
+    for (const Member* r : rooms)
+        if (!roomZone.count(r->index) && ends == ZoneEnds::none) {
             // A room with no door may go where the zones' rows have room:
             // the least area, or in later variants the first or the last
             // zone, at the floor's west or east end; east wishes go east.
@@ -204,11 +392,77 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     for (const Member* c : corridors)
         corridorLeast = std::max(corridorLeast, c->wmin);
     const double height = box.max.y - box.min.y;
+    // With the ends planned apart, a room wishing the east facade ends its
+    // row: the later zones keep to the other row where they can.
+    int closedRow = -1;
+    // With the rooms without doors east, the rows are balanced over the
+    // level, not zone by zone: the floor's width holds each row whole.
+    double levelLoad[2] = {0.0, 0.0};
+    // Rooms without doors, where the ends are planned apart, stand in
+    // columns of the whole depth west and east of the zones (and in the
+    // floor's arms beyond its box): the zones' rows then hold only the rooms
+    // that need their corridor, within the corridors' reach. A room of the
+    // zones that wishes the east facade needs the east end of the box free
+    // of columns (the arms may take them), one that wishes the west facade
+    // the west end; so does the entrance at either end.
+    double armArea = 0.0;
+    for (const BoundingBox& arm : arms)
+        if (arm.min.x >= box.max.x - eps)
+            armArea += (arm.max.x - arm.min.x) * (arm.max.y - arm.min.y);
+    bool eastInZones = false, westInZones = false;
+    for (const Member* r : rooms) {
+        const auto zone = roomZone.find(r->index);
+        if (zone == roomZone.end())
+            continue;
+        eastInZones = eastInZones || wishes(*r, "east") ||
+                      (r->entrance && zone->second + 1 == zones.size() && zone->second > 0 && armArea == 0.0);
+        westInZones = westInZones || wishes(*r, "west") || (r->entrance && zone->second == 0);
+    }
+    std::vector<const Member*> westLoose, eastLoose;
+    {
+        double westArea = 0.0, eastArea = 0.0;
+        std::vector<const Member*> sorted = loose;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Member* a, const Member* b) { return a->area > b->area; });
+        for (const Member* m : sorted) {
+            bool west = wishes(*m, "west");
+            if (!west && !wishes(*m, "east") && ends == ZoneEnds::split) {
+                if (eastInZones)
+                    west = eastArea + m->area > 0.8 * armArea;
+                else if (westInZones)
+                    west = false;
+                else
+                    west = westArea < eastArea;
+            }
+            (west ? westArea : eastArea) += m->area;
+            (west ? westLoose : eastLoose).push_back(m);
+        }
+    }
+    // The entrance reaches a facade at the end of its row, or else spans
+    // the south row.
+    const bool entranceWest = westLoose.empty();
+    const bool entranceEast = eastLoose.empty() && armArea == 0.0;
+    // A room with a door to its corridor that wishes the row's facade spans
+    // the row's depth: no room of that row may need more than its widest.
+    double cap[2] = {1e9, 1e9};
+    if (ends != ZoneEnds::none)
+        for (const Member* r : rooms)
+            for (const Member* c : corridors)
+                if (doors.count({r->index, c->index})) {
+                    const std::size_t k = zoneOf[c->index];
+                    if (r->entrance && !(k == 0 && entranceWest) && !(k + 1 == zones.size() && entranceEast))
+                        cap[0] = std::min(cap[0], r->wmax);
+                    if (wishes(*r, "south"))
+                        cap[0] = std::min(cap[0], r->wmax);
+                    if (wishes(*r, "north"))
+                        cap[1] = std::min(cap[1], r->wmax);
+                }
     for (std::size_t k = 0; k < zones.size(); ++k) {
         std::vector<const Member*> inZone;
-        for (const Member* r : rooms)
-            if (roomZone[r->index] == k)
+        for (const Member* r : rooms) {
+            const auto zone = roomZone.find(r->index);
+            if (zone != roomZone.end() && zone->second == k)
                 inZone.push_back(r);
+        }
         std::vector<std::vector<const Member*>> blocks;
         std::set<int> used;
         for (const Member* first : inZone) {
@@ -285,17 +539,27 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
             const double w = leastDepth(block);
             // Across every zone of the level the two rows and the corridors
             // share the floor's depth.
-            auto fits = [&](int r) { return std::max(deep[r], w) + corridorLeast + deep[1 - r] <= height + 1e-9; };
+            auto fits = [&](int r) {
+                return std::max(deep[r], w) + corridorLeast + deep[1 - r] <= height + 1e-9 && w <= cap[r] + 1e-9;
+            };
             int row = forcedRow(block);
             if (row < 0) {
                 row = load[0] <= load[1] ? 0 : 1;
+                if (ends == ZoneEnds::east)
+                    row = levelLoad[0] <= levelLoad[1] ? 0 : 1;
                 if (variant > 0 && std::fabs(load[0] - load[1]) < zones[k].corridor->lmax * 0.5)
                     row = static_cast<int>(random() % 2);
                 if (!fits(row) && fits(1 - row))
                     row = 1 - row;
+                if (closedRow >= 0 && row == closedRow && fits(1 - row))
+                    row = 1 - row;
             }
-            for (const Member* m : block)
+            for (const Member* m : block) {
                 load[row] += m->lmin;
+                levelLoad[row] += m->lmin;
+            }
+            if (ends != ZoneEnds::none && has(block, [](const Member* m) { return wishes(*m, "east"); }))
+                closedRow = row;
             deep[row] = std::max(deep[row], w);
             rowBlocks[row].push_back(block);
         }
@@ -311,6 +575,9 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
                     return 0;
                 if (has(block, [](const Member* m) { return wishes(*m, "west"); }))
                     return 1;
+                // The entrance at the floor's end reaches its facade there.
+                if (ends != ZoneEnds::none && has(block, [](const Member* m) { return m->entrance; }))
+                    return k == 0 && entranceWest ? 1 : k + 1 == zones.size() && entranceEast ? 5 : 3;
                 if (has(block, [](const Member* m) { return wishes(*m, "east"); }))
                     return 5;
                 if (k == 0 && has(block, doorless))
@@ -350,6 +617,8 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     // Zone widths: what its wider row needs at the rows' depths, within the
     // corridor's length limits, then scaled to the floor's width where they
     // do not fit.
+    const double westWidth = placeColumns(westLoose, {box}, true, t, plan);
+    const double zonesWidth = std::max(width - westWidth, 1.0);
     double total = 0.0;
     for (Zone& z : zones) {
         double need = 0.0;
@@ -363,10 +632,10 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
         z.width = std::clamp(need, z.corridor->lmin, z.corridor->lmax);
         total += z.width;
     }
-    if (total > width) {
+    if (total > zonesWidth) {
         for (Zone& z : zones)
-            z.width *= width / total;
-    } else {
+            z.width *= zonesWidth / total;
+    } else if (loose.empty()) {
         // Spare width goes to the zones that can still take it.
         double spare = width - total;
         for (int pass = 0; pass < 3 && spare > eps; ++pass) {
@@ -385,8 +654,23 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     }
     // The rectangles: rooms fill their zone's row west to east, each as deep
     // as its row or its own width limit allows, against the corridor.
-    double x = box.min.x;
+    double x = box.min.x + westWidth;
     const double corridorY = box.min.y + southDepth;
+    {
+        // The east columns from the floor's east end westwards, down to the
+        // zones' east end.
+        const double zonesEnd = x + std::min(total, zonesWidth);
+        std::vector<BoundingBox> regions;
+        for (const BoundingBox& arm : arms)
+            if (arm.min.x >= box.max.x - eps)
+                regions.push_back(arm);
+        std::sort(regions.begin(), regions.end(), [](const BoundingBox& a, const BoundingBox& b) { return a.min.x > b.min.x; });
+        BoundingBox rest = box;
+        rest.min.x = std::min(zonesEnd, box.max.x - 0.5);
+        if (regions.empty() || !eastInZones || ends == ZoneEnds::east)
+            regions.push_back(rest);
+        placeColumns(eastLoose, regions, false, t, plan);
+    }
     for (const Zone& z : zones) {
         plan.rooms[static_cast<std::size_t>(z.corridor->index)] = {z.corridor->index, x, corridorY, z.width, corridorDepth};
         plan.bands[static_cast<std::size_t>(z.corridor->index)] = corridorBand;
@@ -420,7 +704,7 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
 } // namespace
 
 ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
-                   const modelsupport::FloorData& floors, double t, int variant)
+                   const modelsupport::FloorData& floors, double t, int variant, ZoneEnds ends)
 {
     ZonePlan plan;
     std::mt19937 random(static_cast<unsigned>(variant) * 2654435761u + 1u);
@@ -453,10 +737,15 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
             if (polygon == floors.polygons.end())
                 return {};
             box = largestInnerBox(polygon->second.points);
+            if (ends != ZoneEnds::none)
+                box = fullDepthBox(polygon->second.points, floors.box(level), box);
             if (box.max.x - box.min.x < eps || box.max.y - box.min.y < eps)
                 return {};
         }
-        if (!planLevel(onLevel, doors, box, t, variant, random, deep, plan))
+        std::vector<BoundingBox> arms;
+        if (ends != ZoneEnds::none && area != floors.areas.end() && std::fabs(area->second - boxArea) > 1e-6 * boxArea)
+            floorArms(floors.polygons.find(level)->second.points, floors.box(level), box, arms);
+        if (!planLevel(onLevel, doors, box, arms, t, variant, ends, random, deep, plan))
             return {};
     }
     for (std::size_t i = 0; i < plan.rooms.size(); ++i)
@@ -480,7 +769,15 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
             const PackedRoom& a = plan.rooms[i];
             const PackedRoom& b = plan.rooms[j];
             const char* side = nullptr;
-            if (plan.bands[i] != plan.bands[j])
+            if (plan.bands[i] == looseBand || plan.bands[j] == looseBand) {
+                // Apart the way their rectangles are furthest apart.
+                const double gx = std::max(b.x - a.x - a.l, a.x - b.x - b.l);
+                const double gy = std::max(b.y - a.y - a.w, a.y - b.y - b.w);
+                if (gx >= gy)
+                    side = a.x > b.x ? sideLeft : sideRight;
+                else
+                    side = a.y > b.y ? sideBottom : sideTop;
+            } else if (plan.bands[i] != plan.bands[j])
                 side = plan.bands[i] > plan.bands[j] ? sideBottom : sideTop;
             else
                 side = a.x > b.x ? sideLeft : sideRight;
@@ -517,14 +814,44 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
                         int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found)
 {
     found.clear();
+    if (requirements.empty())
+        return SCIP_OKAY;
     const double start = completion.spent();
-    for (int variant = 0; variant < variants; ++variant) {
+    bool oneLevel = true;
+    for (const std::shared_ptr<bg::Requirement>& requirement : requirements)
+        oneLevel = oneLevel && requirement->getLevel() == requirements.front()->getLevel();
+    // The arrangements in turn. Up to 12 rooms the rows' twelve variants:
+    // small programmes have few rooms without doors, and within their
+    // quarter of a second columns found a layout for one in twenty, later
+    // than its target, and cost the others' search time. Above that, on one level the rows' first, columns east,
+    // columns split, then the later variants with and without columns in
+    // turn; on several levels the rows' variants with one arrangement of
+    // columns east after the first, twelve in all, since the storeys one at
+    // a time come after the zones and need the time.
+    std::vector<std::pair<int, ZoneEnds>> schedule;
+    if (requirements.size() <= 12) {
+        for (int variant = 0; variant < 12; ++variant)
+            schedule.push_back({variant, ZoneEnds::none});
+    } else if (!oneLevel) {
+        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}};
+        for (int variant = 1; variant < 11; ++variant)
+            schedule.push_back({variant, ZoneEnds::none});
+    } else {
+        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}, {0, ZoneEnds::split}};
+        for (int variant = 1; static_cast<int>(schedule.size()) < variants; ++variant) {
+            schedule.push_back({variant, ZoneEnds::none});
+            schedule.push_back({variant, variant % 2 == 0 ? ZoneEnds::split : ZoneEnds::east});
+        }
+    }
+    if (schedule.size() > static_cast<std::size_t>(std::max(variants, 0)))
+        schedule.resize(static_cast<std::size_t>(std::max(variants, 0)));
+    for (const auto& [variant, ends] : schedule) {
         const double left = seconds - (completion.spent() - start);
         if (left <= 0.0)
             break;
-        const ZonePlan plan = planZones(requirements, floors, t, variant);
+        const ZonePlan plan = planZones(requirements, floors, t, variant, ends);
         if (plan.rooms.empty())
-            break;
+            continue;
         // No arrangement takes more than half the time.
         SCIP_CALL(completion.complete(zoneBinaries(requirements, plan, obstacles), std::min(left, seconds / 2), found));
         if (!found.empty())

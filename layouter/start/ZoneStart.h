@@ -41,15 +41,26 @@ struct ZonePlan {
     // floor, or a level without a floor.
     std::vector<PackedRoom> rooms;
     // Per requirement: 0 the row south of the corridors, 1 the corridors'
-    // band, 2 the row north of them. Rooms of different bands are separated
-    // north-south, rooms of one band west-east.
+    // band, 2 the row north of them, 3 a column of rooms without doors
+    // beyond the zones. Rooms of different bands are separated north-south,
+    // rooms of one band west-east; a room of a column from every other the
+    // way their rectangles lie furthest apart.
     std::vector<int> bands;
 };
+
+// Where the rooms without doors go: `none` into the zones' rows (the first
+// or last zone's, or the one with the least area, by the variant); `east`
+// into columns of the whole depth east of the zones and in the floor's arms
+// beyond its box, the zones from the floor's west end (so a stair keeps its
+// place on every level); `split` so west and east by their areas. With
+// columns, an L-shaped floor's box is its widest part of the whole depth.
+enum class ZoneEnds { none, east, split };
 
 // Variant 0 balances the rows by the rooms' least lengths; later variants
 // (seeded by their number) put blocks in rows at random and shuffle them.
 ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
-                   const modelsupport::FloorData& floors, double t, int variant = 0);
+                   const modelsupport::FloorData& floors, double t, int variant = 0,
+                   ZoneEnds ends = ZoneEnds::none);
 
 // The arrangement of the plan as the fixed-floor model's binaries: for every
 // pair on one level the one side binary that separates them (north-south
@@ -60,10 +71,15 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
 std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                                                      const ZonePlan& plan, const std::vector<ObstacleBox>& obstacles);
 
-// Tries the arrangements of variants 0, 1 ... in the completion's copy of
-// the problem, each with its binaries fixed, until one has a layout or
-// `seconds` of the copy's solving time are spent; `found` is that layout, a
-// value for every original variable, or empty.
+// Tries the arrangements in the completion's copy of the problem, each with
+// its binaries fixed, until one has a layout or `seconds` of the copy's
+// solving time are spent; `variants` arrangements at most. Up to 12 rooms
+// the rows' variants 0 to 11. Above that, on one level variant 0 with the
+// rooms without doors in the rows, then in columns east, then split west
+// and east, then the later variants with and without columns in turn; on
+// several levels the rows' variants with one arrangement of columns east
+// after the first, twelve in all. `found` is that layout, a value for every
+// original variable, or empty.
 SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
                         int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found);

@@ -26,6 +26,9 @@ class ZoneStartTest : public ::testing::TestWithParam<ProgrammeSpec> {};
 
 // Planted programmes of 16 to 30 rooms on one and two floors, rectangles and
 // an L: the search alone finds no layout for most of them within seconds.
+// Two briefs of 22 rooms, a rectangle and an L, whose rows cannot hold the
+// rooms without doors: their layouts have those rooms in columns beyond the
+// zones (on the L also in its arm), the rooms of the zones otherwise rowed.
 TEST_P(ZoneStartTest, ItsLayoutPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -56,9 +59,12 @@ INSTANTIATE_TEST_SUITE_P(Population, ZoneStartTest,
                                            ProgrammeSpec{15, 24, 1, false, ProgrammeKind::Planted},
                                            ProgrammeSpec{3, 18, 2, false, ProgrammeKind::Planted},
                                            ProgrammeSpec{5, 22, 2, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{11, 30, 1, false, ProgrammeKind::Planted}),
+                                           ProgrammeSpec{11, 30, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeSpec{2, 22, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeSpec{20, 22, 1, true, ProgrammeKind::Brief}),
                          [](const auto& info) {
-                             return "rooms" + std::to_string(info.param.rooms) + "_floors" +
+                             return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
+                                    std::to_string(info.param.rooms) + "_floors" +
                                     std::to_string(info.param.floors) + "_seed" + std::to_string(info.param.seed);
                          });
 
