@@ -159,6 +159,11 @@ public:
     // raise it, since a sanitized build solves several times slower and a
     // start cut off by its limit is simply not held.
     double startSecondsFactor = 1.0;
+    // Scales the bounds (seconds) of the search for the cause that a run
+    // started from the window makes after proving this model infeasible
+    // (InfeasibilityDiagnosis.h). 1 in the application; raised by tests for
+    // the same reason.
+    double diagnosisSecondsFactor = 1.0;
     // A layout to hand the solver as a start at the next build, by variable
     // name (a recorded solution's values): the page's last layout when the
     // model is rebuilt for the same rooms. Used and emptied by the build;

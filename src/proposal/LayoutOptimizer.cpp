@@ -84,6 +84,8 @@ void LayoutOptimizer::diagnoseInfeasibility()
     infeasibility::Settings settings;
     settings.allowFreeSpace = layouter->allowFreeSpace;
     settings.mode = layouter->mode;
+    settings.secondsPerSolve *= layouter->diagnosisSecondsFactor;
+    settings.totalSeconds *= layouter->diagnosisSecondsFactor;
     dialog->infeasibilityCauses = infeasibility::causeLines(
         infeasibility::diagnose(layouter->proposal->building, *layouter->requirementSet, settings, &stopRequested));
 }

@@ -291,6 +291,7 @@ bool ProposalPane::prepareModel()
     }
     made->solutions = &solutions;
     made->mode = layouterModeFor(*proposal->requirementSet);
+    made->diagnosisSecondsFactor = diagnosisSecondsFactor;
     made->startValues = std::move(lastLayout);
     lastLayout.clear();
     const SCIP_RETCODE built = made->buildModel();
@@ -418,6 +419,7 @@ void ProposalPane::reset()
             return;
         }
         layouter->solutions = &solutions;
+        layouter->diagnosisSecondsFactor = diagnosisSecondsFactor;
     }
     layouter->mode = layouterModeFor(*proposal->requirementSet);
     rebuildModel = true;

@@ -91,6 +91,8 @@ public:
     // that records into it.
     SolutionHistory solutions;
     std::unique_ptr<Layouter> layouter; // made by the first Start or Reset
+    // Handed to every Layouter the page makes (Layouter::diagnosisSecondsFactor).
+    double diagnosisSecondsFactor = 1.0;
     bool fillAll = false;
     // A run was started since the page was made or reset: "Start" is disabled.
     bool started = false;

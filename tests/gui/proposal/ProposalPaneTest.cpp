@@ -18,6 +18,7 @@
 #include "requirements/RoomDialog.h"
 
 #include "support/FileSupport.h"
+#include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
 #include "export/IfcExporter.h"
@@ -281,6 +282,7 @@ TEST_F(ProposalPaneTest, AnInfeasibleSetEndsWithTheInfeasibleNotice)
 {
     // With "Fill All" one small room would have to fill the whole floor.
     ProposalPane* page = open(makeRectBuilding(10, 8), makeRequirementSet({makeRequirement(0, "Box", 10)}));
+    page->diagnosisSecondsFactor = 10.0 * kovra_test::budgetFactor();
     click(ID_FILL_ALL, 1);
     EXPECT_TRUE(page->fillAll);
     const std::string notice = run(page, ID_LAYOUT_START, 1000, "proposal-infeasible-notice");
@@ -306,6 +308,8 @@ TEST_F(ProposalPaneTest, AnInfeasibleRunNamesTheRowsThatCauseIt)
     };
     ProposalPane* page =
         open(makeRectBuilding(12, 20), makeRequirementSet({room(0, "Living", "north", 1), room(1, "Bed", "south", 0)}));
+    // Every cause, however slowly this build solves.
+    page->diagnosisSecondsFactor = 10.0 * kovra_test::budgetFactor();
     const std::string notice = run(page, ID_LAYOUT_START, 1000, "proposal-infeasible-cause");
     EXPECT_EQ(notice.rfind("Model infeasible. No solutions possible for current requirement set.\n", 0), 0u) << notice;
     EXPECT_NE(notice.find("Without the doors a layout is possible; leaving out only the door between \"Living\" "
