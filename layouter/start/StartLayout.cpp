@@ -538,8 +538,9 @@ std::vector<PackedRoom> packLevel(const std::vector<const Wanted*>& level, const
 
 bool holds(double value) { return value >= -eps; }
 
-// Whether the point lies inside the closed polygon (a ray along x crosses
-// its edges an odd number of times).
+} // namespace
+
+// A ray along x crosses the polygon's edges an odd number of times.
 bool insidePolygon(const std::vector<Vec2>& points, double px, double py)
 {
     bool inside = false;
@@ -551,8 +552,6 @@ bool insidePolygon(const std::vector<Vec2>& points, double px, double py)
     }
     return inside;
 }
-
-} // namespace
 
 // The largest rectangle inside a floor that is not its box (an L, a notch),
 // with its sides on the lines through the floor's corners: the rows go there

@@ -48,6 +48,9 @@ std::vector<PackedRoom> packRooms(const std::vector<std::shared_ptr<bg::Requirem
 // extents when there is none.
 BoundingBox largestInnerBox(const std::vector<Vec2>& points);
 
+// Whether the point lies inside the closed polygon.
+bool insidePolygon(const std::vector<Vec2>& points, double px, double py);
+
 // A rectangle of a level that rooms keep clear of (Layouter's Obstacle).
 struct ObstacleBox {
     int level = 0;

@@ -112,18 +112,6 @@ std::vector<const Member*> chainCorridors(const std::vector<const Member*>& corr
     return order;
 }
 
-bool inside(const std::vector<Vec2>& points, double x, double y)
-{
-    bool in = false;
-    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        const Vec2& a = points[i];
-        const Vec2& b = points[j];
-        if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x)
-            in = !in;
-    }
-    return in;
-}
-
 std::vector<double> uniqueSorted(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -144,7 +132,7 @@ BoundingBox fullDepthBox(const std::vector<Vec2>& points, const BoundingBox& bou
     ys = uniqueSorted(ys);
     auto wholeColumn = [&](std::size_t i) {
         for (std::size_t j = 0; j + 1 < ys.size(); ++j)
-            if (!inside(points, 0.5 * (xs[i] + xs[i + 1]), 0.5 * (ys[j] + ys[j + 1])))
+            if (!insidePolygon(points, 0.5 * (xs[i] + xs[i + 1]), 0.5 * (ys[j] + ys[j + 1])))
                 return false;
         return true;
     };
@@ -186,8 +174,8 @@ void floorArms(const std::vector<Vec2>& points, const BoundingBox& bounds, const
         double bestDepth = 0.0, from = 0.0, to = 0.0;
         for (std::size_t j = 0; j + 1 < ys.size();) {
             std::size_t k = j;
-            while (k + 1 < ys.size() && inside(points, 0.5 * (x0 + x1), 0.5 * (ys[k] + ys[k + 1])) &&
-                   inside(points, x0 + 1e-3, 0.5 * (ys[k] + ys[k + 1])) && inside(points, x1 - 1e-3, 0.5 * (ys[k] + ys[k + 1])))
+            while (k + 1 < ys.size() && insidePolygon(points, 0.5 * (x0 + x1), 0.5 * (ys[k] + ys[k + 1])) &&
+                   insidePolygon(points, x0 + 1e-3, 0.5 * (ys[k] + ys[k + 1])) && insidePolygon(points, x1 - 1e-3, 0.5 * (ys[k] + ys[k + 1])))
                 ++k;
             if (k == j) {
                 ++j;
