@@ -27,6 +27,10 @@ if [ "${1:-}" = "--inside" ]; then
     # calls made in such libraries are dropped; our code is checked in full.
     export TSAN_OPTIONS="${TSAN_OPTIONS:-ignore_noninstrumented_modules=1}"
     quiet_solver_libraries
+    # The exported files' checks that passed, kept by what each file says
+    # but for its ids and times (tests/support/CheckCache.h): the sanitized
+    # passes export what the normal pass did. Empty checks every file afresh.
+    export KOVRA_CHECK_CACHE="${KOVRA_CHECK_CACHE-$PWD/build/check-cache}"
     # KOVRA_GTEST_FILTER picks test cases within the programs that run, which
     # the sanitized builds run in shards rather than case by case (gtest's
     # --gtest_filter syntax).

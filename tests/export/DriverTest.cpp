@@ -5,10 +5,15 @@
 #include "ExportSupport.h"
 
 #include "model/Site.h"
+#include "support/CheckCache.h"
 #include "support/ModelFixtures.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -282,6 +287,77 @@ TEST(ExportFile, TwoExportsOfOneProposalDifferOnlyInIdsAndTime)
                                   ",S);");
     };
     EXPECT_EQ(mask(exportText(project)), mask(exportText(project)));
+}
+
+// The key under which a check's pass is kept: one for two exports of one
+// proposal, another once a number changes, a string changes, or one id
+// stands where another stood.
+TEST(ExportFile, TwoExportsShareTheirChecksKeyAndNoOtherFileDoes)
+{
+    auto project = exporttest::loadSolved("solved-stairs.xsp");
+    const std::string first = exportText(project);
+    const std::string second = exportText(project);
+    ASSERT_NE(first, second) << "the ids are drawn afresh";
+    const std::string key = testsupport::ifcCheckKeyText(first);
+    EXPECT_EQ(key, testsupport::ifcCheckKeyText(second));
+
+    std::smatch ids;
+    static const std::regex globalId(R"re('([0-3][0-9a-zA-Z_$]{21})')re");
+    ASSERT_TRUE(std::regex_search(first, ids, globalId));
+    const std::string firstId = ids[1];
+    const std::string rest = ids.suffix();
+    ASSERT_TRUE(std::regex_search(rest, ids, globalId));
+    const std::string secondId = ids[1];
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = first;
+        const auto at = text.rfind(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::pair<std::string, std::string> changes[] = {
+        {"IFCCARTESIANPOINT((0.,0.,0.))", "IFCCARTESIANPOINT((0.,0.,1.))"},
+        {"'Ada Architect'", "'Ada Architekt'"},
+        {secondId, firstId},
+        {"FILE_SCHEMA(('IFC4'))", "FILE_SCHEMA(('IFC2X3'))"},
+    };
+    for (const auto& [from, to] : changes)
+        EXPECT_NE(testsupport::ifcCheckKeyText(replaced(from, to)), key) << from << " -> " << to;
+}
+
+// A pass is kept and a file with the same key is not checked again; a
+// failure is never kept, and another file is checked afresh.
+TEST(ExportFile, OnlyAPassedCheckIsKept)
+{
+    auto project = exporttest::loadSolved("solved-house.xsp");
+    const char* before = std::getenv("KOVRA_CHECK_CACHE");
+    const std::string saved = before ? before : "";
+    const auto folder = std::filesystem::temp_directory_path() / ("kovra-check-cache-" + std::to_string(::getpid()));
+    ::setenv("KOVRA_CHECK_CACHE", folder.c_str(), 1);
+    testsupport::TempFile a(".ifc"), b(".ifc"), c(".ifc");
+    a.write(exportText(project));
+    b.write(exportText(project));
+    c.write(exportText(project, bgexport::schemaIfc2x3));
+    int runs = 0;
+    auto check = [&](const std::string& what, const std::string& path, bool pass) {
+        return testsupport::cachedIfcCheck(what, path, [&] {
+            ++runs;
+            return std::make_pair(std::string(pass ? "fine" : "broken"), pass);
+        });
+    };
+    EXPECT_EQ(check("failing", a.path(), false), "broken");
+    EXPECT_EQ(check("failing", b.path(), false), "broken");
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(check("passing", a.path(), true), "fine");
+    EXPECT_EQ(check("passing", b.path(), true), "fine");
+    EXPECT_EQ(runs, 3) << "the second export is the first but for its ids and times";
+    EXPECT_EQ(check("passing", c.path(), true), "fine");
+    EXPECT_EQ(check("passing, other options", a.path(), true), "fine");
+    EXPECT_EQ(runs, 5);
+    std::filesystem::remove_all(folder);
+    if (before)
+        ::setenv("KOVRA_CHECK_CACHE", saved.c_str(), 1);
+    else
+        ::unsetenv("KOVRA_CHECK_CACHE");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/Building.h"
 #include "model/Project.h"
 #include "model/Proposal.h"
+#include "support/CheckCache.h"
 #include "support/ExternalTool.h"
 #include "support/FileSupport.h"
 
@@ -85,37 +86,48 @@ inline std::vector<Line> linesNamed(const std::string& text, const std::string& 
 }
 
 // Every issue of IfcOpenShell's schema and rule validation, one per line;
-// empty for a valid file. No rule is excused.
+// empty for a valid file. No rule is excused. A file the validator passed
+// before, but for its ids and times, is not validated again
+// (support/CheckCache.h).
 inline std::string validationFailures(const std::string& path)
 {
-    const auto report = testsupport::runCommand(
-        "python3 -m ifcopenshell.validate --rules --json " + testsupport::shellQuote(path), false);
-    std::string failures;
-    std::istringstream in(report.output);
-    std::string line;
-    int issues = 0;
-    while (std::getline(in, line)) {
-        if (line.rfind("{", 0) != 0)
-            continue;
-        ++issues;
-        failures += line + "\n";
-    }
-    if (report.exitCode != 0 && issues == 0)
-        failures += "the validator failed without reporting an issue:\n" + report.output;
+    const std::string failures = testsupport::cachedIfcCheck("ifcopenshell.validate --rules", path, [&] {
+        const auto report = testsupport::runCommand(
+            "python3 -m ifcopenshell.validate --rules --json " + testsupport::shellQuote(path), false);
+        std::string found;
+        std::istringstream in(report.output);
+        std::string line;
+        int issues = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("{", 0) != 0)
+                continue;
+            ++issues;
+            found += line + "\n";
+        }
+        if (report.exitCode != 0 && issues == 0)
+            found += "the validator failed without reporting an issue:\n" + report.output;
+        return std::make_pair(found, found.empty());
+    });
     return failures;
 }
 
-// The check script's report on the file.
+// The check script's report on the file, kept like the validator's.
 inline nlohmann::json checkReport(const std::string& path)
 {
-    const auto result = testsupport::runCommand("python3 " +
-                                                    testsupport::shellQuote(std::string(KOVRA_SOURCE_DIR) +
-                                                                            "/tests/ifc/check_export.py") +
-                                                    " " + testsupport::shellQuote(path),
-                                                false);
-    auto report = nlohmann::json::parse(result.output, nullptr, false);
-    if (result.exitCode != 0 || report.is_discarded())
-        throw std::runtime_error("the check script failed on " + path + ":\n" + result.output);
+    const std::string script = std::string(KOVRA_SOURCE_DIR) + "/tests/ifc/check_export.py";
+    bool failed = false;
+    const std::string output =
+        testsupport::cachedIfcCheck("check_export.py\n" + testsupport::checkcache::readFile(script), path, [&] {
+            const auto result =
+                testsupport::runCommand("python3 " + testsupport::shellQuote(script) + " " + testsupport::shellQuote(path),
+                                        false);
+            const bool parsed = !nlohmann::json::parse(result.output, nullptr, false).is_discarded();
+            failed = result.exitCode != 0 || !parsed;
+            return std::make_pair(result.output, !failed);
+        });
+    auto report = nlohmann::json::parse(output, nullptr, false);
+    if (failed || report.is_discarded())
+        throw std::runtime_error("the check script failed on " + path + ":\n" + output);
     return report;
 }
 

@@ -84,10 +84,13 @@ private:
     std::filesystem::path path_;
 };
 
-// True when python3 can import IfcOpenShell; the reason otherwise.
+// Exit code 0 when python3 can import IfcOpenShell; the reason otherwise.
+// Asked once per process: python's start and the import take over a second,
+// and the export tests ask before every test.
 inline CommandResult ifcOpenShellAvailable()
 {
-    return runCommand("python3 -c 'import ifcopenshell'");
+    static const CommandResult result = runCommand("python3 -c 'import ifcopenshell'");
+    return result;
 }
 
 } // namespace testsupport
