@@ -17,9 +17,11 @@ git clone -q "$src" "$where/kovra"
 git -C "$where/kovra" checkout -q "$(git -C "$src" rev-parse "$commit")"
 echo "[ci-time] commit $(git -C "$where/kovra" rev-parse --short HEAD) on cores $cores in $where/kovra"
 start=$SECONDS
-# KOVRA_JOBS and ctest's -j follow the two cores the run may use.
+# KOVRA_JOBS follows the two cores the run may use, and so does ctest's -j
+# (two tests a core, tests/CMakeLists.txt), since nproc counts the cores
+# that taskset leaves.
 set +e
-(cd "$where/kovra" && CI=true KOVRA_JOBS=2 CTEST_ARGS="-j 2" taskset -c "$cores" bash .ci/run) \
+(cd "$where/kovra" && CI=true KOVRA_JOBS=2 taskset -c "$cores" bash .ci/run) \
     2>&1 | tee "$where/ci.log" | grep --line-buffered -E '^\[ci\]|tests passed|tests failed'
 status=${PIPESTATUS[0]}
 set -e

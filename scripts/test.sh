@@ -39,9 +39,12 @@ if [ "${1:-}" = "--inside" ]; then
     fi
     # All GUI tests share one virtual display. A failing shard prints all its
     # output, so that the failed case's name at its end is never cut off.
+    # Two tests a core: a program that computes all the time takes two of
+    # the slots (PROCESSORS, tests/CMakeLists.txt), the window's tests, which
+    # wait for the display half their time, one.
     exec xvfb-run -a -s "-screen 0 1280x800x24" \
         ctest --test-dir "$dir" --output-on-failure --test-output-size-failed 4000000 \
-        -j "$(nproc)" ${CTEST_ARGS:-} "$@"
+        -j "$((2 * $(nproc)))" ${CTEST_ARGS:-} "$@"
 fi
 
 in_env bash scripts/test.sh --inside "$@"
