@@ -204,8 +204,9 @@ TEST(SolveLoop, OnlyTheLoopsSlicesEndAtNewLayouts)
     EXPECT_THROW(runSolveLoop(optimiser.layouter, stop, [] { throw std::runtime_error("page gone"); }),
                  std::runtime_error);
     EXPECT_FALSE(optimiser.layouter.interruptAtNewLayout);
-    // A plain solve ends at its limits (or the proof), never at a layout.
-    SCIPsetRealParam(optimiser.layouter.scip, "limits/time", 20.0 * budgetFactor());
+    // A plain solve ends at its limits (or the proof), never at a layout. The
+    // sanitized builds search a quarter as long, several layouts all the same.
+    SCIPsetRealParam(optimiser.layouter.scip, "limits/time", (kSanitized ? 5.0 : 20.0) * budgetFactor());
     ASSERT_EQ(SCIPsolve(optimiser.layouter.scip), SCIP_OKAY);
     const SCIP_STATUS status = SCIPgetStatus(optimiser.layouter.scip);
     EXPECT_TRUE(status == SCIP_STATUS_OPTIMAL || status == SCIP_STATUS_TIMELIMIT) << "status " << status;

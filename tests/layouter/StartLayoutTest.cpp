@@ -221,7 +221,7 @@ TEST(StartLayout, AHeldStartLeavesTheSearchAsWithoutIt)
     struct Run {
         SCIP_STATUS status = SCIP_STATUS_UNKNOWN;
         SCIP_Longint nodes = 0;
-        double optimum = 0.0;
+        double optimum = 0.0, dual = 0.0;
         bool held = false;
         bool handedOver = false;
         std::vector<Solution> recorded;
@@ -235,9 +235,14 @@ TEST(StartLayout, AHeldStartLeavesTheSearchAsWithoutIt)
         Run r;
         if (layouter.buildModel() != SCIP_OKAY)
             return r;
+        // The proof takes about 770 nodes; the sanitized builds, ten times
+        // as slow, compare the first 200 of them.
+        if (kSanitized)
+            SCIPsetLongintParam(layouter.scip, "limits/nodes", 200);
         r.status = solveFor(layouter, 120.0);
         r.nodes = SCIPgetNTotalNodes(layouter.scip);
         r.optimum = SCIPgetPrimalbound(layouter.scip);
+        r.dual = SCIPgetDualbound(layouter.scip);
         const HeldStart* held = findHeldStart(layouter.scip);
         r.held = held != nullptr;
         r.handedOver = held != nullptr && held->handedOver();
@@ -246,12 +251,14 @@ TEST(StartLayout, AHeldStartLeavesTheSearchAsWithoutIt)
     };
     const Run with = run(true);
     const Run without = run(false);
-    ASSERT_EQ(without.status, SCIP_STATUS_OPTIMAL);
-    ASSERT_EQ(with.status, SCIP_STATUS_OPTIMAL);
+    const SCIP_STATUS end = kSanitized ? SCIP_STATUS_NODELIMIT : SCIP_STATUS_OPTIMAL;
+    ASSERT_EQ(without.status, end);
+    ASSERT_EQ(with.status, end);
     ASSERT_TRUE(with.held);
     EXPECT_FALSE(with.handedOver) << "the solver had a layout of its own before presolving";
     EXPECT_EQ(with.nodes, without.nodes);
     EXPECT_NEAR(with.optimum, without.optimum, 1e-6);
+    EXPECT_NEAR(with.dual, without.dual, 1e-6);
     // What was recorded: the start first, then only better layouts, down to
     // the optimum.
     ASSERT_GE(with.recorded.size(), 2u);

@@ -93,7 +93,7 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
         r.held = findHeldStart(layouter.scip) != nullptr;
         // The node limit alone ends both runs, so that they are compared
         // after the same search however slow the build.
-        SCIPsetLongintParam(layouter.scip, "limits/nodes", 400);
+        SCIPsetLongintParam(layouter.scip, "limits/nodes", kovra_test::comparedNodes(400));
         kovra_test::solveFor(layouter, 3600.0);
         r.primal = SCIPgetPrimalbound(layouter.scip);
         r.dual = SCIPgetDualbound(layouter.scip);

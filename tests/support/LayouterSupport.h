@@ -14,15 +14,38 @@
 
 namespace kovra_test {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // How much longer a solve may take in this build: sanitizers slow the solver
 // down several times, and a budget is a limit, never an expected time.
 inline double budgetFactor()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    return 4.0;
-#else
-    return 1.0;
-#endif
+    return kSanitized ? 4.0 : 1.0;
+}
+
+// Under the sanitizers the solver runs about ten times as slowly as in the
+// normal build: its linear algebra allocates and frees large blocks all the
+// time, each one mapped and unmapped by the sanitizer's allocator. A test
+// that looks at the layouts a search finds, not at a proof, stops there at
+// the search's third improving layout (or its time limit): the search beyond
+// it goes through the same model, recorder and read-back as the search
+// before it, and the normal build searches on to the time limit and checks
+// what it finds there. Call after the model is built.
+inline void stopAtThirdLayoutWhenSanitized(Layouter& layouter)
+{
+    if (kSanitized)
+        SCIPsetIntParam(layouter.scip, "limits/bestsol", 3);
+}
+
+// The node limit of a search that two runs compare node for node: smaller
+// under the sanitizers, for the same reason.
+inline long long comparedNodes(long long normal)
+{
+    return kSanitized ? normal / 4 : normal;
 }
 
 // Solves (or goes on solving) the Layouter's model until the solver's total
