@@ -64,7 +64,7 @@ TEST_P(HouseTest, SolvedLayoutKeepsEveryRule)
     SolutionHistory history;
     layouter.solutions = &history;
     ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter);
 
     const auto start = std::chrono::steady_clock::now();
     solveFor(layouter, kHouseSeconds);

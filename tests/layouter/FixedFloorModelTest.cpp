@@ -81,7 +81,7 @@ TEST(FixedFloorModelTest, BuildingTwiceLeavesOneModelOneRecorderAndTheSecondRegi
     SolutionHistory history;
     layouter.solutions = &history;
     ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter);
     solveFor(layouter, kSeconds);
     EXPECT_FALSE(history.empty());
 }
@@ -93,7 +93,7 @@ TEST(FixedFloorModelTest, SolvedLayoutPassesTheCheckerAndEverySolutionCarriesEve
     SolutionHistory history;
     layouter.solutions = &history;
     ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter, 2); // two, to compare one with the one before
     solveFor(layouter, kSeconds);
 
     const std::vector<Solution> solutions = history.snapshot();
@@ -122,7 +122,7 @@ TEST(FixedFloorModelTest, RecorderKeepsEntriesOnlyTheReadBackKnows)
     layouter.solutions = &history;
     ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
     layouter.currentValues["x__9_"] = 0.0; // entered by an earlier read-back
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter);
     solveFor(layouter, kSeconds);
     ASSERT_FALSE(history.empty());
     for (const Solution& solution : history.snapshot())
@@ -133,7 +133,7 @@ TEST(FixedFloorModelTest, RecorderWithoutHistoryStillTracksTheNewestValues)
 {
     Layouter layouter(threeRooms(), 1);
     ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter);
     solveFor(layouter, kSeconds);
     ASSERT_GT(SCIPgetNSols(layouter.scip), 0);
     EXPECT_EQ(layouter.currentValues.size(), layouter.variables.size());
@@ -169,7 +169,7 @@ TEST(FixedFloorModelTest, StairsOnTwoFloorsComeBackStacked)
     SolutionHistory history;
     layouter.solutions = &history;
     ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter);
     solveFor(layouter, kSeconds);
     ASSERT_FALSE(history.empty()) << "no layout within " << kSeconds << " s";
     layouter.applyBestSolution();

@@ -50,7 +50,7 @@ bool solveAndApply(Layouter& layouter, SolutionHistory& history, const std::stri
     layouter.mode = floorAssignmentMode;
     if (layouter.buildFloorAssignmentModel() != SCIP_OKAY)
         return false;
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter);
     const auto start = std::chrono::steady_clock::now();
     solveFor(layouter, seconds);
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -29,7 +29,7 @@ bool solveAndApply(Layouter& layouter, SolutionHistory& history)
     layouter.mode = integerFloorMode;
     if (layouter.buildModel() != SCIP_OKAY)
         return false;
-    stopAtThirdLayoutWhenSanitized(layouter);
+    stopAtLayoutWhenSanitized(layouter);
     solveFor(layouter, kSeconds);
     if (history.empty())
         return false;

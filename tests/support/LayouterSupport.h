@@ -31,18 +31,18 @@ inline double budgetFactor()
 // normal build: its linear algebra allocates and frees large blocks all the
 // time, each one mapped and unmapped by the sanitizer's allocator. A test
 // that looks at the layouts a search finds, not at a proof, stops there at
-// the search's third improving layout (or its time limit): the search beyond
-// it goes through the same model, recorder and read-back as the search
-// before it, and the normal build searches on to the time limit and checks
-// what it finds there. Call after the model is built.
-inline void stopAtThirdLayoutWhenSanitized(Layouter& layouter)
+// the search's `layouts`th improving layout (or its time limit): the search
+// beyond it goes through the same model, recorder and read-back as the
+// search before it, and the normal build searches on to the time limit and
+// checks what it finds there. Call after the model is built.
+inline void stopAtLayoutWhenSanitized(Layouter& layouter, int layouts = 1)
 {
     if (kSanitized)
-        SCIPsetIntParam(layouter.scip, "limits/bestsol", 3);
+        SCIPsetIntParam(layouter.scip, "limits/bestsol", layouts);
 }
 
-// The node limit of a search that two runs compare node for node: smaller
-// under the sanitizers, for the same reason.
+// The node limit of a search that two runs compare node for node: a quarter
+// of it under the sanitizers, for the same reason.
 inline long long comparedNodes(long long normal)
 {
     return kSanitized ? normal / 4 : normal;
