@@ -55,13 +55,6 @@ std::vector<std::list<Polygon>> outlineDifference(const std::vector<Vec2>& subje
     return faces;
 }
 
-std::vector<Vec2> negatedY(std::vector<Vec2> points)
-{
-    for (Vec2& p : points)
-        p.y = -p.y;
-    return points;
-}
-
 std::vector<Vec2> rectangle(double x0, double y0, double x1, double y1)
 {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};

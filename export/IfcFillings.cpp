@@ -20,11 +20,6 @@ namespace bgexport {
 
 namespace {
 
-std::shared_ptr<step::Reference> referenceTo(const EntityPtr& entity)
-{
-    return std::make_shared<step::Reference>(entity);
-}
-
 // The profile of the opening box in its placement: x up the wall's height,
 // y against the wall's direction.
 Polygon openingProfile(double width, double height)

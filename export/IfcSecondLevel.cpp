@@ -43,13 +43,6 @@ bool holds(const std::vector<Vec2>& outline, const Vec2& point, double reach)
     return false;
 }
 
-std::vector<Vec2> negatedY(std::vector<Vec2> points)
-{
-    for (Vec2& p : points)
-        p.y = -p.y;
-    return points;
-}
-
 std::vector<Vec2> shifted(const std::vector<Vec2>& points, const Vec2& by)
 {
     std::vector<Vec2> result;

@@ -16,11 +16,6 @@ namespace bgexport {
 
 namespace {
 
-std::shared_ptr<step::Reference> referenceTo(const EntityPtr& entity)
-{
-    return std::make_shared<step::Reference>(entity);
-}
-
 std::string fixed(double value)
 {
     char text[64];

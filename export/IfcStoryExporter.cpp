@@ -87,12 +87,19 @@ std::vector<Vec2> fromClipperPath(const ClipperLib::Path& path)
     return points;
 }
 
+} // namespace
+
 std::shared_ptr<step::Reference> referenceTo(const EntityPtr& entity)
 {
     return std::make_shared<step::Reference>(entity);
 }
 
-} // namespace
+std::vector<Vec2> negatedY(std::vector<Vec2> points)
+{
+    for (Vec2& p : points)
+        p.y = -p.y;
+    return points;
+}
 
 std::string storeyLabel(int level)
 {

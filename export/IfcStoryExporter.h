@@ -58,6 +58,12 @@ struct Slivers {
 // level, "EG (floor 0)", "1.OG (floor 1)".
 std::string storeyLabel(int level);
 
+// A reference to the entity, as an attribute or an aggregate's item.
+std::shared_ptr<step::Reference> referenceTo(const EntityPtr& entity);
+
+// The points mirrored across the x axis: a face seen from below.
+std::vector<Vec2> negatedY(std::vector<Vec2> points);
+
 class IfcStoryExporter {
 public:
     // Works on its own copy of the process-wide settings, without door and
