@@ -60,7 +60,7 @@ struct FloorFieldTexts {
     std::string cornerWidth;
     std::string height;
     bool lShape = false;
-    std::string corner;
+    std::string corner = {}; // "Top-Left" ... "Bottom-Right"; empty for a rectangle
 };
 
 // A floor outline as the page's fields describe it: a length x width

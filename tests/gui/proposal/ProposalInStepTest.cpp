@@ -138,8 +138,9 @@ TEST(ProposalInStep, FloorChangesNameTheFloor)
         for (const LevelRow& row : levelRows(*proposal, 0.2)) {
             const auto same = std::find_if(current.begin(), current.end(),
                                            [&](const LevelRow& other) { return other[0] == row[0]; });
-            if (same != current.end())
+            if (same != current.end()) {
                 EXPECT_EQ(row[2], (*same)[2]) << "level " << row[0];
+            }
         }
         // "Reset" makes the layouts anew, in step again.
         proposal->rebuildLayoutsAndRooms();
