@@ -117,7 +117,7 @@ inline nlohmann::json checkReport(const std::string& path)
     const std::string script = std::string(KOVRA_SOURCE_DIR) + "/tests/ifc/check_export.py";
     bool failed = false;
     const std::string output =
-        testsupport::cachedIfcCheck("check_export.py\n" + testsupport::checkcache::readFile(script), path, [&] {
+        testsupport::cachedIfcCheck("check_export.py\n" + kovra_test::readText(script), path, [&] {
             const auto result =
                 testsupport::runCommand("python3 " + testsupport::shellQuote(script) + " " + testsupport::shellQuote(path),
                                         false);

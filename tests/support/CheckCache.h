@@ -16,6 +16,7 @@
 // passes are kept; a failing check runs each time and reports in full.
 
 #include "support/ExternalTool.h"
+#include "support/FileSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -131,12 +132,6 @@ inline std::string hex(std::uint64_t value)
     return out.str();
 }
 
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The versions of python and IfcOpenShell, asked once per process.
 inline const std::string& toolVersions()
 {
@@ -158,7 +153,7 @@ inline std::string cachedIfcCheck(const std::string& what, const std::string& pa
     if (!folder || !*folder)
         return check().first;
     const std::string keyText =
-        what + "\n" + checkcache::toolVersions() + "\n" + ifcCheckKeyText(checkcache::readFile(path));
+        what + "\n" + checkcache::toolVersions() + "\n" + ifcCheckKeyText(kovra_test::readText(path));
     // Two hashes of 64 bits each and the length: no two keys of a run meet.
     const std::string name = checkcache::hex(checkcache::fnv1a(keyText, 14695981039346656037ull)) + "-" +
                              checkcache::hex(std::hash<std::string>{}(keyText)) + "-" +
@@ -166,7 +161,7 @@ inline std::string cachedIfcCheck(const std::string& what, const std::string& pa
     const std::filesystem::path kept = std::filesystem::path(folder) / name;
     std::error_code error;
     if (std::filesystem::is_regular_file(kept, error))
-        return checkcache::readFile(kept.string());
+        return kovra_test::readText(kept.string());
     const auto [output, passed] = check();
     if (passed) {
         // Written aside and renamed, so that a shard reading it meanwhile
