@@ -93,7 +93,7 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
         r.held = findHeldStart(layouter.scip) != nullptr;
         // The node limit alone ends both runs, so that they are compared
         // after the same search however slow the build.
-        SCIPsetLongintParam(layouter.scip, "limits/nodes", kovra_test::comparedNodes(400));
+        SCIPsetLongintParam(layouter.scip, "limits/nodes", kovra_test::comparedNodes(400, 20));
         kovra_test::solveFor(layouter, 3600.0);
         r.primal = SCIPgetPrimalbound(layouter.scip);
         r.dual = SCIPgetDualbound(layouter.scip);
@@ -102,6 +102,7 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
     const Run with = run(true);
     const Run without = run(false);
     EXPECT_TRUE(with.held) << "the packing, completed";
+    EXPECT_LT(without.primal, 1e20) << "the search found no layout of its own";
     EXPECT_DOUBLE_EQ(with.primal, without.primal);
     EXPECT_DOUBLE_EQ(with.dual, without.dual);
 }

@@ -41,11 +41,14 @@ inline void stopAtLayoutWhenSanitized(Layouter& layouter, int layouts = 1)
         SCIPsetIntParam(layouter.scip, "limits/bestsol", layouts);
 }
 
-// The node limit of a search that two runs compare node for node: a quarter
-// of it under the sanitizers, for the same reason.
-inline long long comparedNodes(long long normal)
+// The node limit of a search that two runs compare node for node: under the
+// sanitizers the smaller one. The first nodes are the dearest there (the
+// root's heuristics solve NLPs, whose linear algebra the sanitizers' allocator
+// slows most), about a second each; the comparison's code paths (the start
+// held or handed over, the recorder, the bounds read back) run the same.
+inline long long comparedNodes(long long normal, long long sanitized)
 {
-    return kSanitized ? normal / 4 : normal;
+    return kSanitized ? sanitized : normal;
 }
 
 // Solves (or goes on solving) the Layouter's model until the solver's total
