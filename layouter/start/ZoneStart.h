@@ -52,9 +52,13 @@ struct ZonePlan {
 // or last zone's, or the one with the least area, by the variant); `east`
 // into columns of the whole depth east of the zones and in the floor's arms
 // beyond its box, the zones from the floor's west end (so a stair keeps its
-// place on every level); `split` so west and east by their areas. With
-// columns, an L-shaped floor's box is its widest part of the whole depth.
-enum class ZoneEnds { none, east, split };
+// place on every level); `split` so west and east by their areas; `behind`
+// each behind one room of the rows, between it and the facade, where that
+// room's least width leaves the depth (rooms with a facade wish or a door
+// between them, and those no row room has the depth for, in columns east).
+// With columns, an L-shaped floor's box is its widest part of the whole
+// depth.
+enum class ZoneEnds { none, east, split, behind };
 
 // Variant 0 balances the rows by the rooms' least lengths; later variants
 // (seeded by their number) put blocks in rows at random and shuffle them.
