@@ -933,10 +933,11 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
     // small programmes have few rooms without doors, and within their
     // quarter of a second columns found a layout for one in twenty, later
     // than its target, and cost the others' search time. Above that, on one level the rows' first, columns east,
-    // columns split, then the later variants with and without columns in
-    // turn; on several levels the rows' variants with one arrangement of
-    // columns east after the first, twelve in all, since the storeys one at
-    // a time come after the zones and need the time.
+    // columns split, the rooms behind the rows, then the later variants
+    // with and without columns in turn; on several levels the rows'
+    // variants with one arrangement of columns east and one behind the
+    // rows after the first, twelve in all, since the storeys one at a time
+    // come after the zones and need the time.
     std::vector<std::pair<int, ZoneEnds>> schedule;
     if (requirements.size() <= 12) {
         for (int variant = 0; variant < 12; ++variant)

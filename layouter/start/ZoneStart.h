@@ -80,10 +80,11 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
 // solving time are spent; `variants` arrangements at most. Up to 12 rooms
 // the rows' variants 0 to 11. Above that, on one level variant 0 with the
 // rooms without doors in the rows, then in columns east, then split west
-// and east, then the later variants with and without columns in turn; on
-// several levels the rows' variants with one arrangement of columns east
-// after the first, twelve in all. `found` is that layout, a value for every
-// original variable, or empty.
+// and east, then behind the rows, then the later variants with and without
+// columns in turn; on several levels the rows' variants with one
+// arrangement of columns east and one behind the rows after the first,
+// twelve in all. `found` is that layout, a value for every original
+// variable, or empty.
 SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
                         int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found);
