@@ -659,6 +659,37 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     else if (cap[1] < rest && cap[0] >= rest)
         southDepth = std::max(southDepth, rest - cap[1]);
     const double northDepth = rest - southDepth;
+    // Behind the rows, a room whose one door goes to a room of its row (and
+    // no corridor) stands behind that room where the row's depth holds both:
+    // the row keeps only the rooms that need the corridor.
+    std::vector<std::pair<const Member*, const Member*>> partners;
+    if (ends == ZoneEnds::behind)
+        for (Zone& z : zones)
+            for (int row = 0; row < 2; ++row) {
+                const double depth = row == 0 ? southDepth : northDepth;
+                std::set<int> hosting;
+                std::vector<const Member*> kept;
+                for (const Member* m : z.rows[row]) {
+                    std::vector<const Member*> joined;
+                    for (const Member* o : members)
+                        if (doors.count({m->index, o->index}))
+                            joined.push_back(o);
+                    const Member* host = joined.size() == 1 ? joined.front() : nullptr;
+                    const bool movable = host != nullptr && !host->corridor && !m->stair && !m->entrance &&
+                                         (m->wish.empty() || m->wish == "whatever");
+                    const bool inRow = host != nullptr && std::find(z.rows[row].begin(), z.rows[row].end(), host) != z.rows[row].end();
+                    if (movable && inRow && !hosting.count(host->index) && !hosting.count(m->index) &&
+                        std::none_of(partners.begin(), partners.end(), [&](const auto& pm) { return pm.first == host; }) &&
+                        !host->stair && !host->entrance && (host->wish.empty() || host->wish == "whatever") &&
+                        depth - host->wmin >= m->wmin && host->lmax >= m->lmin) {
+                        hosting.insert(host->index);
+                        partners.push_back({m, host});
+                        continue;
+                    }
+                    kept.push_back(m);
+                }
+                z.rows[row] = kept;
+            }
     // Zone widths: what its wider row needs at the rows' depths, within the
     // corridor's length limits, then scaled to the floor's width where they
     // do not fit.
@@ -751,6 +782,21 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
         }
         x += z.width;
     }
+    for (const auto& [m, partner] : partners)
+        for (Host& h : hosts)
+            if (h.m == partner && !h.taken) {
+                h.taken = true;
+                PackedRoom& host = plan.rooms[static_cast<std::size_t>(partner->index)];
+                host.w = std::max(partner->wmin, std::min(host.w, h.depth - m->wmin));
+                const double w = h.depth - host.w;
+                double y = corridorY + corridorDepth + host.w;
+                if (h.row == 0) {
+                    host.y = corridorY - host.w;
+                    y = corridorY - h.depth;
+                }
+                plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, host.x, y, host.l, w};
+                plan.bands[static_cast<std::size_t>(m->index)] = looseBand;
+            }
     // Rooms without doors behind the rows' rooms, the largest first, each
     // behind the row room that leaves it the most depth; the row room keeps
     // its own least width against the corridor. Where none leaves enough,

@@ -55,7 +55,9 @@ struct ZonePlan {
 // place on every level); `split` so west and east by their areas; `behind`
 // each behind one room of the rows, between it and the facade, where that
 // room's least width leaves the depth (rooms with a facade wish or a door
-// between them, and those no row room has the depth for, in columns east).
+// between them, and those no row room has the depth for, in columns east),
+// and so is a room whose one door goes to a room of its row, behind that
+// room, so that the rows keep only the rooms that need the corridors.
 // With columns, an L-shaped floor's box is its widest part of the whole
 // depth.
 enum class ZoneEnds { none, east, split, behind };

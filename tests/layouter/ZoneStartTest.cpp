@@ -9,6 +9,7 @@
 
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
+#include "layouter/ModelNames.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/ZoneStart.h"
 #include "model/BuildingParameters.h"
@@ -34,7 +35,9 @@ class ZoneStartTest : public ::testing::TestWithParam<ProgrammeSpec> {};
 // rooms without doors: their layouts have those rooms in columns beyond the
 // zones (on the L also in its arm), the rooms of the zones otherwise rowed.
 // A brief of 34 rooms whose south row a doored south wish keeps 3.7 m deep:
-// its rooms without doors stand behind the rows' rooms.
+// its rooms without doors stand behind the rows' rooms. An L of 23 rooms
+// whose rows hold only the rooms with doors to the corridors: the rooms
+// joined to one of them stand behind it.
 TEST_P(ZoneStartTest, ItsLayoutPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -68,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Population, ZoneStartTest,
                                            ProgrammeSpec{11, 30, 1, false, ProgrammeKind::Planted},
                                            ProgrammeSpec{2, 22, 1, false, ProgrammeKind::Brief},
                                            ProgrammeSpec{20, 22, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeSpec{6, 34, 1, false, ProgrammeKind::Brief}),
+                                           ProgrammeSpec{6, 34, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeSpec{4, 23, 1, true, ProgrammeKind::Brief}),
                          [](const auto& info) {
                              return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
                                     std::to_string(info.param.rooms) + "_floors" +
@@ -220,6 +224,38 @@ TEST(ZonePlan, RoomsWithoutDoorsStandBehindTheRows)
         EXPECT_GE(host->w, requirements[static_cast<std::size_t>(host->index)]->getWidthRange().first + t - 1e-9);
     }
     EXPECT_GE(behind, 3) << "most rooms without doors behind the rows";
+}
+
+// A room whose one door goes to a room of the rows (a store joined to an
+// office, no corridor): behind the rows it stands behind that office, over
+// the same stretch, and its door goes through the wall between them (an
+// east-west wall); the office keeps its place against the corridor.
+TEST(ZonePlan, AJoinedRoomStandsBehindItsPartner)
+{
+    using Range = bg::Requirement::Range;
+    auto requirements = shallowSouthRow();
+    requirements.push_back(std::make_shared<bg::Requirement>(
+        12, "Store 12", std::vector<int>{2, -1}, 4.0, "Workroom", Range{2.0, 2.0}, Range{1.5, 3.0}, Range{1.2, 2.5},
+        Range{0.2, 5.0}, Vec2(-999, -999), 0, std::vector<std::string>{"whatever"}, Range{3.2, 5.2}, 0));
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
+    const modelsupport::FloorData floors =
+        modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * t);
+    const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, startlayout::ZoneEnds::behind);
+    ASSERT_EQ(plan.rooms.size(), requirements.size());
+    const startlayout::PackedRoom& store = plan.rooms[12];
+    const startlayout::PackedRoom& office = plan.rooms[2];
+    ASSERT_EQ(plan.bands[2], 2) << "the office in the north row, the south row being too shallow for it";
+    EXPECT_EQ(plan.bands[12], 3);
+    EXPECT_NEAR(store.x, office.x, 1e-9);
+    EXPECT_NEAR(store.l, office.l, 1e-9);
+    EXPECT_NEAR(store.y, office.y + office.w, 1e-9) << "behind the office";
+    EXPECT_NEAR(office.y, plan.rooms[10].y + plan.rooms[10].w, 1e-9) << "the office against the corridors";
+    const auto values = startlayout::zoneBinaries(requirements, plan, {});
+    const auto door = values.find(modelnames::doorVarName(12, 2));
+    ASSERT_NE(door, values.end());
+    EXPECT_EQ(door->second, 1.0) << "through the east-west wall between them";
 }
 
 } // namespace
