@@ -982,7 +982,7 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
     // columns split, the rooms behind the rows, then the later variants
     // with and without columns in turn; on several levels the rows'
     // variants with one arrangement of columns east and one behind the
-    // rows after the first, twelve in all, since the storeys one at a time
+    // rows after the first, thirteen in all, since the storeys one at a time
     // come after the zones and need the time.
     std::vector<std::pair<int, ZoneEnds>> schedule;
     if (requirements.size() <= 12) {

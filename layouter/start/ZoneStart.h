@@ -85,7 +85,7 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
 // and east, then behind the rows, then the later variants with and without
 // columns in turn; on several levels the rows' variants with one
 // arrangement of columns east and one behind the rows after the first,
-// twelve in all. `found` is that layout, a value for every original
+// thirteen in all. `found` is that layout, a value for every original
 // variable, or empty.
 SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
