@@ -876,10 +876,11 @@ int runPopulation(const Options& options)
             if (!job.run.start)
                 continue;
             // The first variant's arrangement with the rooms without doors in
-            // the rows, in columns east, and in columns west and east.
+            // the rows, in columns east, in columns west and east, and behind
+            // the rows' rooms.
             const std::pair<const char*, startlayout::ZoneEnds> modes[] = {
                 {"", startlayout::ZoneEnds::none}, {"-east", startlayout::ZoneEnds::east},
-                {"-split", startlayout::ZoneEnds::split}};
+                {"-split", startlayout::ZoneEnds::split}, {"-behind", startlayout::ZoneEnds::behind}};
             for (const auto& [suffix, ends] : modes) {
                 const std::string svg = (options.svgFolder.empty() ? options.populationFolder : options.svgFolder) +
                                         "/" + job.run.info->id + "-zones" + suffix + ".svg";

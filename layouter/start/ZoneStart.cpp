@@ -23,6 +23,7 @@ struct Member {
     int index = 0;
     double area = 0.0;
     double lmin = 0.0, lmax = 0.0, wmin = 0.0, wmax = 0.0; // gross
+    double leastArea = 0.0; // net
     bool corridor = false, stair = false, entrance = false;
     std::string wish;
 };
@@ -38,6 +39,7 @@ Member memberOf(const bg::Requirement& requirement, double t)
     m.lmax = std::max(lmax, lmin) + t;
     m.wmin = wmin + t;
     m.wmax = std::max(wmax, wmin) + t;
+    m.leastArea = std::max(requirement.getAreaErrorRange().first, 0.0);
     m.corridor = requirement.getRoomType() == "Corridor";
     m.stair = requirement.getRoomType() == "Stair";
     m.entrance = requirement.getRoomType() == "Entrance";
@@ -49,6 +51,16 @@ Member memberOf(const bg::Requirement& requirement, double t)
 bool wishes(const Member& m, const char* side)
 {
     return m.wish.find(side) != std::string::npos;
+}
+
+// The least length a room takes in a row no deeper than `depth` (gross):
+// its least length, or what its least area needs at the depth it can have.
+double leastLength(const Member& m, double depth, double t)
+{
+    const double w = std::min(depth, m.wmax) - t;
+    if (w <= 0.0)
+        return m.lmax;
+    return std::max(m.lmin, std::min(m.leastArea / w + t, m.lmax));
 }
 
 struct Zone {
@@ -283,6 +295,29 @@ double placeColumns(std::vector<const Member*> rooms, const std::vector<Bounding
     return std::min(used[0], regions[0].max.x - regions[0].min.x);
 }
 
+// The width the columns of `rooms` take at `depth`, stacked as placeColumns
+// stacks them (the deepest first, each column as wide as its widest room).
+double columnsWidth(std::vector<const Member*> rooms, double depth, double t)
+{
+    std::stable_sort(rooms.begin(), rooms.end(), [](const Member* a, const Member* b) { return a->wmin > b->wmin; });
+    std::vector<bool> placed(rooms.size(), false);
+    double width = 0.0;
+    for (std::size_t left = rooms.size(); left > 0;) {
+        double stack = 0.0, column = 0.0;
+        bool any = false;
+        for (std::size_t i = 0; i < rooms.size(); ++i)
+            if (!placed[i] && (!any || stack + rooms[i]->wmin <= depth + 1e-9)) {
+                placed[i] = true;
+                any = true;
+                --left;
+                stack += rooms[i]->wmin;
+                column = std::max(column, std::clamp(std::sqrt(rooms[i]->area) + t, rooms[i]->lmin, rooms[i]->lmax));
+            }
+        width += column;
+    }
+    return width;
+}
+
 // Plans one level into `box`; false when the level has no corridor.
 // `deep` holds the deepest least width of a room in the south and the north
 // rows so far, over every level: the stair, one rectangle on every level,
@@ -406,8 +441,17 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
                       (r->entrance && zone->second + 1 == zones.size() && zone->second > 0 && armArea == 0.0);
         westInZones = westInZones || wishes(*r, "west") || (r->entrance && zone->second == 0);
     }
-    std::vector<const Member*> westLoose, eastLoose;
-    {
+    std::vector<const Member*> westLoose, eastLoose, behindLoose;
+    if (ends == ZoneEnds::behind) {
+        // Behind the rows only rooms that need no facade and no neighbour:
+        // the others stand in columns east.
+        for (const Member* m : loose) {
+            const bool wish = wishes(*m, "south") || wishes(*m, "east") || wishes(*m, "west") || wishes(*m, "north");
+            const bool joined = std::any_of(members.begin(), members.end(),
+                                            [&](const Member* o) { return doors.count({m->index, o->index}) > 0; });
+            (wish || joined ? eastLoose : behindLoose).push_back(m);
+        }
+    } else {
         double westArea = 0.0, eastArea = 0.0;
         std::vector<const Member*> sorted = loose;
         std::stable_sort(sorted.begin(), sorted.end(), [](const Member* a, const Member* b) { return a->area > b->area; });
@@ -530,11 +574,19 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
             auto fits = [&](int r) {
                 return std::max(deep[r], w) + corridorLeast + deep[1 - r] <= height + 1e-9 && w <= cap[r] + 1e-9;
             };
+            // A row capped by a doored facade wish is shallow: its rooms
+            // need the length their least areas take at that depth.
+            auto adds = [&](int r) {
+                double sum = 0.0;
+                for (const Member* m : block)
+                    sum += cap[r] < 1e8 ? leastLength(*m, cap[r], t) : m->lmin;
+                return sum;
+            };
             int row = forcedRow(block);
             if (row < 0) {
-                row = load[0] <= load[1] ? 0 : 1;
-                if (ends == ZoneEnds::east)
-                    row = levelLoad[0] <= levelLoad[1] ? 0 : 1;
+                row = load[0] + adds(0) <= load[1] + adds(1) ? 0 : 1;
+                if (ends == ZoneEnds::east || ends == ZoneEnds::behind)
+                    row = levelLoad[0] + adds(0) <= levelLoad[1] + adds(1) ? 0 : 1;
                 if (variant > 0 && std::fabs(load[0] - load[1]) < zones[k].corridor->lmax * 0.5)
                     row = static_cast<int>(random() % 2);
                 if (!fits(row) && fits(1 - row))
@@ -542,10 +594,9 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
                 if (closedRow >= 0 && row == closedRow && fits(1 - row))
                     row = 1 - row;
             }
-            for (const Member* m : block) {
-                load[row] += m->lmin;
-                levelLoad[row] += m->lmin;
-            }
+            const double added = adds(row);
+            load[row] += added;
+            levelLoad[row] += added;
             if (ends != ZoneEnds::none && has(block, [](const Member* m) { return wishes(*m, "east"); }))
                 closedRow = row;
             deep[row] = std::max(deep[row], w);
@@ -601,12 +652,60 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     double southDepth = south + north > 0.0 ? rest * south / (south + north) : rest / 2;
     if (north > 0.0 && south > 0.0)
         southDepth = std::clamp(southDepth, 0.3 * rest, 0.7 * rest);
+    // A doored facade wish spans its row: the plan keeps that row within
+    // the room's depth, the other row takes the rest.
+    if (cap[0] < rest && cap[1] >= rest)
+        southDepth = std::min(southDepth, cap[0]);
+    else if (cap[1] < rest && cap[0] >= rest)
+        southDepth = std::max(southDepth, rest - cap[1]);
     const double northDepth = rest - southDepth;
+    // Behind the rows, a room whose one door goes to a room of its row (and
+    // no corridor) stands behind that room where the row's depth holds both:
+    // the row keeps only the rooms that need the corridor.
+    std::vector<std::pair<const Member*, const Member*>> partners;
+    if (ends == ZoneEnds::behind)
+        for (Zone& z : zones)
+            for (int row = 0; row < 2; ++row) {
+                const double depth = row == 0 ? southDepth : northDepth;
+                std::set<int> hosting;
+                std::vector<const Member*> kept;
+                for (const Member* m : z.rows[row]) {
+                    std::vector<const Member*> joined;
+                    for (const Member* o : members)
+                        if (doors.count({m->index, o->index}))
+                            joined.push_back(o);
+                    const Member* host = joined.size() == 1 ? joined.front() : nullptr;
+                    const bool movable = host != nullptr && !host->corridor && !m->stair && !m->entrance &&
+                                         (m->wish.empty() || m->wish == "whatever");
+                    const bool inRow = host != nullptr && std::find(z.rows[row].begin(), z.rows[row].end(), host) != z.rows[row].end();
+                    if (movable && inRow && !hosting.count(host->index) && !hosting.count(m->index) &&
+                        std::none_of(partners.begin(), partners.end(), [&](const auto& pm) { return pm.first == host; }) &&
+                        !host->stair && !host->entrance && (host->wish.empty() || host->wish == "whatever") &&
+                        depth - host->wmin >= m->wmin && host->lmax >= m->lmin) {
+                        hosting.insert(host->index);
+                        partners.push_back({m, host});
+                        continue;
+                    }
+                    kept.push_back(m);
+                }
+                z.rows[row] = kept;
+            }
     // Zone widths: what its wider row needs at the rows' depths, within the
     // corridor's length limits, then scaled to the floor's width where they
     // do not fit.
     const double westWidth = placeColumns(westLoose, {box}, true, t, plan);
-    const double zonesWidth = std::max(width - westWidth, 1.0);
+    // The east columns keep their width in the box, beyond what the floor's
+    // arms east of it hold: squeezed by the zones, their rooms would stand
+    // in slivers the copy cannot widen past the zones' rooms.
+    double eastWidth = 0.0;
+    if (!eastLoose.empty()) {
+        eastWidth = columnsWidth(eastLoose, height, t);
+        for (const BoundingBox& arm : arms)
+            if (arm.min.x >= box.max.x - eps)
+                eastWidth -= arm.max.x - arm.min.x;
+        eastWidth = std::clamp(eastWidth, 0.0, 0.5 * width);
+    }
+    const double zonesWidth = std::max(width - westWidth - eastWidth, 1.0);
     double total = 0.0;
     for (Zone& z : zones) {
         double need = 0.0;
@@ -623,7 +722,7 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     if (total > zonesWidth) {
         for (Zone& z : zones)
             z.width *= zonesWidth / total;
-    } else if (loose.empty()) {
+    } else if (westLoose.empty() && eastLoose.empty()) {
         // Spare width goes to the zones that can still take it.
         double spare = width - total;
         for (int pass = 0; pass < 3 && spare > eps; ++pass) {
@@ -644,21 +743,16 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     // as its row or its own width limit allows, against the corridor.
     double x = box.min.x + westWidth;
     const double corridorY = box.min.y + southDepth;
-    {
-        // The east columns from the floor's east end westwards, down to the
-        // zones' east end.
-        const double zonesEnd = x + std::min(total, zonesWidth);
-        std::vector<BoundingBox> regions;
-        for (const BoundingBox& arm : arms)
-            if (arm.min.x >= box.max.x - eps)
-                regions.push_back(arm);
-        std::sort(regions.begin(), regions.end(), [](const BoundingBox& a, const BoundingBox& b) { return a.min.x > b.min.x; });
-        BoundingBox rest = box;
-        rest.min.x = std::min(zonesEnd, box.max.x - 0.5);
-        if (regions.empty() || !eastInZones || ends == ZoneEnds::east)
-            regions.push_back(rest);
-        placeColumns(eastLoose, regions, false, t, plan);
-    }
+    const double zonesEnd = x + std::min(total, zonesWidth);
+    // Row rooms that may take a room without doors behind them, between
+    // them and the facade: not those that span their row.
+    struct Host {
+        const Member* m;
+        int row;
+        double depth;
+        bool taken = false;
+    };
+    std::vector<Host> hosts;
     for (const Zone& z : zones) {
         plan.rooms[static_cast<std::size_t>(z.corridor->index)] = {z.corridor->index, x, corridorY, z.width, corridorDepth};
         plan.bands[static_cast<std::size_t>(z.corridor->index)] = corridorBand;
@@ -681,10 +775,74 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
                 const double y = row == 0 ? corridorY - w : corridorY + corridorDepth;
                 plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, rx, y, l, w};
                 plan.bands[static_cast<std::size_t>(m->index)] = row == 0 ? southBand : northBand;
+                if (!whole)
+                    hosts.push_back({m, row, depth});
                 rx += l;
             }
         }
         x += z.width;
+    }
+    for (const auto& [m, partner] : partners)
+        for (Host& h : hosts)
+            if (h.m == partner && !h.taken) {
+                h.taken = true;
+                PackedRoom& host = plan.rooms[static_cast<std::size_t>(partner->index)];
+                host.w = std::max(partner->wmin, std::min(host.w, h.depth - m->wmin));
+                const double w = h.depth - host.w;
+                double y = corridorY + corridorDepth + host.w;
+                if (h.row == 0) {
+                    host.y = corridorY - host.w;
+                    y = corridorY - h.depth;
+                }
+                plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, host.x, y, host.l, w};
+                plan.bands[static_cast<std::size_t>(m->index)] = looseBand;
+            }
+    // Rooms without doors behind the rows' rooms, the largest first, each
+    // behind the row room that leaves it the most depth; the row room keeps
+    // its own least width against the corridor. Where none leaves enough,
+    // the room goes to the columns east.
+    std::stable_sort(behindLoose.begin(), behindLoose.end(), [](const Member* a, const Member* b) { return a->area > b->area; });
+    for (const Member* m : behindLoose) {
+        Host* best = nullptr;
+        double bestSpare = 0.0;
+        for (Host& h : hosts) {
+            const double spare = h.depth - h.m->wmin - m->wmin;
+            if (h.taken || spare < 0.0 || h.m->lmax < m->lmin)
+                continue;
+            if (best == nullptr || spare > bestSpare) {
+                best = &h;
+                bestSpare = spare;
+            }
+        }
+        if (best == nullptr) {
+            eastLoose.push_back(m);
+            continue;
+        }
+        best->taken = true;
+        PackedRoom& host = plan.rooms[static_cast<std::size_t>(best->m->index)];
+        host.w = std::max(best->m->wmin, std::min(host.w, best->depth - m->wmin));
+        const double w = best->depth - host.w;
+        double y = corridorY + corridorDepth + host.w;
+        if (best->row == 0) {
+            host.y = corridorY - host.w;
+            y = corridorY - best->depth;
+        }
+        plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, host.x, y, host.l, w};
+        plan.bands[static_cast<std::size_t>(m->index)] = looseBand;
+    }
+    {
+        // The east columns from the floor's east end westwards, down to the
+        // zones' east end.
+        std::vector<BoundingBox> regions;
+        for (const BoundingBox& arm : arms)
+            if (arm.min.x >= box.max.x - eps)
+                regions.push_back(arm);
+        std::sort(regions.begin(), regions.end(), [](const BoundingBox& a, const BoundingBox& b) { return a.min.x > b.min.x; });
+        BoundingBox rest = box;
+        rest.min.x = std::min(zonesEnd, box.max.x - 0.5);
+        if (regions.empty() || !eastInZones || ends == ZoneEnds::east || ends == ZoneEnds::behind)
+            regions.push_back(rest);
+        placeColumns(eastLoose, regions, false, t, plan);
     }
     return true;
 }
@@ -790,8 +948,17 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
             if (j < 0 || j >= n)
                 continue;
             // Across bands through an east-west wall, within one through a
-            // north-south wall.
-            values[doorVarName(i, j)] = plan.bands[i] != plan.bands[j] ? 1.0 : 0.0;
+            // north-south wall; a room of a column or behind a row the way
+            // its rectangle lies from the other.
+            if (plan.bands[i] == looseBand || plan.bands[j] == looseBand) {
+                const PackedRoom& a = plan.rooms[i];
+                const PackedRoom& b = plan.rooms[static_cast<std::size_t>(j)];
+                const double gx = std::max(b.x - a.x - a.l, a.x - b.x - b.l);
+                const double gy = std::max(b.y - a.y - a.w, a.y - b.y - b.w);
+                values[doorVarName(i, j)] = gx >= gy ? 0.0 : 1.0;
+            } else {
+                values[doorVarName(i, j)] = plan.bands[i] != plan.bands[j] ? 1.0 : 0.0;
+            }
         }
     }
     return values;
@@ -812,20 +979,21 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
     // small programmes have few rooms without doors, and within their
     // quarter of a second columns found a layout for one in twenty, later
     // than its target, and cost the others' search time. Above that, on one level the rows' first, columns east,
-    // columns split, then the later variants with and without columns in
-    // turn; on several levels the rows' variants with one arrangement of
-    // columns east after the first, twelve in all, since the storeys one at
-    // a time come after the zones and need the time.
+    // columns split, the rooms behind the rows, then the later variants
+    // with and without columns in turn; on several levels the rows'
+    // variants with one arrangement of columns east and one behind the
+    // rows after the first, thirteen in all, since the storeys one at a time
+    // come after the zones and need the time.
     std::vector<std::pair<int, ZoneEnds>> schedule;
     if (requirements.size() <= 12) {
         for (int variant = 0; variant < 12; ++variant)
             schedule.push_back({variant, ZoneEnds::none});
     } else if (!oneLevel) {
-        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}};
+        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}, {0, ZoneEnds::behind}};
         for (int variant = 1; variant < 11; ++variant)
             schedule.push_back({variant, ZoneEnds::none});
     } else {
-        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}, {0, ZoneEnds::split}};
+        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}, {0, ZoneEnds::split}, {0, ZoneEnds::behind}};
         for (int variant = 1; static_cast<int>(schedule.size()) < variants; ++variant) {
             schedule.push_back({variant, ZoneEnds::none});
             schedule.push_back({variant, variant % 2 == 0 ? ZoneEnds::split : ZoneEnds::east});

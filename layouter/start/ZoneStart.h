@@ -52,9 +52,15 @@ struct ZonePlan {
 // or last zone's, or the one with the least area, by the variant); `east`
 // into columns of the whole depth east of the zones and in the floor's arms
 // beyond its box, the zones from the floor's west end (so a stair keeps its
-// place on every level); `split` so west and east by their areas. With
-// columns, an L-shaped floor's box is its widest part of the whole depth.
-enum class ZoneEnds { none, east, split };
+// place on every level); `split` so west and east by their areas; `behind`
+// each behind one room of the rows, between it and the facade, where that
+// room's least width leaves the depth (rooms with a facade wish or a door
+// between them, and those no row room has the depth for, in columns east),
+// and so is a room whose one door goes to a room of its row, behind that
+// room, so that the rows keep only the rooms that need the corridors.
+// With columns, an L-shaped floor's box is its widest part of the whole
+// depth.
+enum class ZoneEnds { none, east, split, behind };
 
 // Variant 0 balances the rows by the rooms' least lengths; later variants
 // (seeded by their number) put blocks in rows at random and shuffle them.
@@ -76,10 +82,11 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
 // solving time are spent; `variants` arrangements at most. Up to 12 rooms
 // the rows' variants 0 to 11. Above that, on one level variant 0 with the
 // rooms without doors in the rows, then in columns east, then split west
-// and east, then the later variants with and without columns in turn; on
-// several levels the rows' variants with one arrangement of columns east
-// after the first, twelve in all. `found` is that layout, a value for every
-// original variable, or empty.
+// and east, then behind the rows, then the later variants with and without
+// columns in turn; on several levels the rows' variants with one
+// arrangement of columns east and one behind the rows after the first,
+// thirteen in all. `found` is that layout, a value for every original
+// variable, or empty.
 SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
                         int variants, double seconds, std::unordered_map<SCIP_VAR*, double>& found);

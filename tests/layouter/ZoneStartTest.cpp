@@ -5,16 +5,21 @@
 
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
+#include "support/ModelFixtures.h"
 
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
+#include "layouter/ModelNames.h"
 #include "layouter/start/HeldStart.h"
+#include "layouter/start/ZoneStart.h"
+#include "model/BuildingParameters.h"
 #include "model/Project.h"
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
 #include <scip/scip.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -29,6 +34,10 @@ class ZoneStartTest : public ::testing::TestWithParam<ProgrammeSpec> {};
 // Two briefs of 22 rooms, a rectangle and an L, whose rows cannot hold the
 // rooms without doors: their layouts have those rooms in columns beyond the
 // zones (on the L also in its arm), the rooms of the zones otherwise rowed.
+// A brief of 34 rooms whose south row a doored south wish keeps 3.7 m deep:
+// its rooms without doors stand behind the rows' rooms. An L of 23 rooms
+// whose rows hold only the rooms with doors to the corridors: the rooms
+// joined to one of them stand behind it.
 TEST_P(ZoneStartTest, ItsLayoutPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -61,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Population, ZoneStartTest,
                                            ProgrammeSpec{5, 22, 2, false, ProgrammeKind::Planted},
                                            ProgrammeSpec{11, 30, 1, false, ProgrammeKind::Planted},
                                            ProgrammeSpec{2, 22, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeSpec{20, 22, 1, true, ProgrammeKind::Brief}),
+                                           ProgrammeSpec{20, 22, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeSpec{6, 34, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeSpec{4, 23, 1, true, ProgrammeKind::Brief}),
                          [](const auto& info) {
                              return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
                                     std::to_string(info.param.rooms) + "_floors" +
@@ -105,6 +116,147 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
     EXPECT_LT(without.primal, 1e20) << "the search found no layout of its own";
     EXPECT_DOUBLE_EQ(with.primal, without.primal);
     EXPECT_DOUBLE_EQ(with.dual, without.dual);
+}
+
+// A programme of two chained corridors on one floor of 30 x 12 m: an
+// entrance and a store with doors to the first corridor, the store wishing
+// the south facade (at most 2.5 m deep), four offices with doors to the
+// corridors, and four rooms without doors. The store must reach from the
+// facade to its corridor, so the plan's south row is no deeper than the
+// store may be; and the rooms without doors in columns keep their least
+// lengths, though the zones alone would take the floor's whole width.
+std::vector<std::shared_ptr<bg::Requirement>> shallowSouthRow()
+{
+    using Range = bg::Requirement::Range;
+    auto room = [](int index, const std::string& type, Range length, Range width, std::vector<int> doors,
+                   const std::string& wish = "whatever") {
+        doors.push_back(-1);
+        const double area = 0.25 * (length.first + length.second) * (width.first + width.second);
+        return std::make_shared<bg::Requirement>(
+            index, type + " " + std::to_string(index), doors, area, type,
+            Range{0.5 * (length.first + length.second), 0.5 * (width.first + width.second)}, length, width,
+            Range{0.2, 5.0}, Vec2(-999, -999), 0, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
+    };
+    return {
+        room(0, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {}),
+        room(1, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "south"),
+        room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        room(3, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        room(4, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        room(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        room(6, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {}),
+        room(7, "WC", {1.2, 2.5}, {1.2, 2.2}, {}),
+        room(8, "Office", {3.0, 6.0}, {3.0, 5.0}, {}),
+        room(9, "Store", {1.5, 3.0}, {1.2, 2.5}, {}),
+        room(10, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {11, 0, 1, 2, 3}),
+        room(11, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {4, 5}),
+    };
+}
+
+TEST(ZonePlan, ADooredSouthWishKeepsTheSouthRowShallowAndTheColumnsWhole)
+{
+    const auto requirements = shallowSouthRow();
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
+    const modelsupport::FloorData floors =
+        modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * t);
+    const BoundingBox box = floors.box(0);
+    const double storeDepth = 2.5 + t;
+    for (const startlayout::ZoneEnds ends : {startlayout::ZoneEnds::east, startlayout::ZoneEnds::split}) {
+        SCOPED_TRACE(ends == startlayout::ZoneEnds::east ? "east" : "split");
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, ends);
+        ASSERT_EQ(plan.rooms.size(), requirements.size());
+        const startlayout::PackedRoom& store = plan.rooms[1];
+        EXPECT_EQ(plan.bands[1], 0) << "the store in the south row";
+        EXPECT_NEAR(store.y, box.min.y, 1e-9) << "on the south facade";
+        for (const int corridor : {10, 11}) {
+            EXPECT_EQ(plan.bands[corridor], 1);
+            EXPECT_LE(plan.rooms[corridor].y - box.min.y, storeDepth + 1e-9) << "corridor " << corridor;
+        }
+        for (std::size_t i = 0; i < requirements.size(); ++i) {
+            if (plan.bands[i] == 0)
+                EXPECT_LE(plan.rooms[i].w, storeDepth + 1e-9) << requirements[i]->getName();
+            if (plan.bands[i] != 3)
+                continue;
+            // The rooms without doors stand in columns as long as they may be.
+            EXPECT_GE(plan.rooms[i].l, requirements[i]->getLengthRange().first + t - 1e-9)
+                << requirements[i]->getName();
+            EXPECT_LE(plan.rooms[i].x + plan.rooms[i].l, box.max.x + 1e-9) << requirements[i]->getName();
+        }
+        for (const int doorless : {6, 7, 8, 9})
+            EXPECT_EQ(plan.bands[static_cast<std::size_t>(doorless)], 3) << requirements[doorless]->getName();
+    }
+}
+
+// Behind the rows: each room without doors and without a wish stands
+// between one room of a row and that row's facade, over the same stretch of
+// the row; the row room keeps at least its least width against the
+// corridor, the room behind it at least its own; a room wishing a facade
+// stays in the columns east.
+TEST(ZonePlan, RoomsWithoutDoorsStandBehindTheRows)
+{
+    const auto requirements = shallowSouthRow();
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
+    const modelsupport::FloorData floors =
+        modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * t);
+    const BoundingBox box = floors.box(0);
+    const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, startlayout::ZoneEnds::behind);
+    ASSERT_EQ(plan.rooms.size(), requirements.size());
+    int behind = 0;
+    for (const int doorless : {6, 7, 8, 9}) {
+        const startlayout::PackedRoom& room = plan.rooms[static_cast<std::size_t>(doorless)];
+        SCOPED_TRACE(requirements[doorless]->getName());
+        EXPECT_EQ(plan.bands[static_cast<std::size_t>(doorless)], 3);
+        EXPECT_GE(room.w, requirements[doorless]->getWidthRange().first + t - 1e-9);
+        const auto host = std::find_if(plan.rooms.begin(), plan.rooms.end(), [&](const startlayout::PackedRoom& r) {
+            const int band = plan.bands[static_cast<std::size_t>(r.index)];
+            return (band == 0 || band == 2) && std::fabs(r.x - room.x) < 1e-9 && std::fabs(r.l - room.l) < 1e-9;
+        });
+        if (host == plan.rooms.end())
+            continue;
+        ++behind;
+        const bool north = plan.bands[static_cast<std::size_t>(host->index)] == 2;
+        // Against the row room on one side, the facade on the other.
+        EXPECT_NEAR(north ? room.y : room.y + room.w, north ? host->y + host->w : host->y, 1e-9);
+        EXPECT_NEAR(north ? room.y + room.w : room.y, north ? box.max.y : box.min.y, 1e-9);
+        EXPECT_GE(host->w, requirements[static_cast<std::size_t>(host->index)]->getWidthRange().first + t - 1e-9);
+    }
+    EXPECT_GE(behind, 3) << "most rooms without doors behind the rows";
+}
+
+// A room whose one door goes to a room of the rows (a store joined to an
+// office, no corridor): behind the rows it stands behind that office, over
+// the same stretch, and its door goes through the wall between them (an
+// east-west wall); the office keeps its place against the corridor.
+TEST(ZonePlan, AJoinedRoomStandsBehindItsPartner)
+{
+    using Range = bg::Requirement::Range;
+    auto requirements = shallowSouthRow();
+    requirements.push_back(std::make_shared<bg::Requirement>(
+        12, "Store 12", std::vector<int>{2, -1}, 4.0, "Workroom", Range{2.0, 2.0}, Range{1.5, 3.0}, Range{1.2, 2.5},
+        Range{0.2, 5.0}, Vec2(-999, -999), 0, std::vector<std::string>{"whatever"}, Range{3.2, 5.2}, 0));
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
+    const modelsupport::FloorData floors =
+        modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * t);
+    const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, startlayout::ZoneEnds::behind);
+    ASSERT_EQ(plan.rooms.size(), requirements.size());
+    const startlayout::PackedRoom& store = plan.rooms[12];
+    const startlayout::PackedRoom& office = plan.rooms[2];
+    ASSERT_EQ(plan.bands[2], 2) << "the office in the north row, the south row being too shallow for it";
+    EXPECT_EQ(plan.bands[12], 3);
+    EXPECT_NEAR(store.x, office.x, 1e-9);
+    EXPECT_NEAR(store.l, office.l, 1e-9);
+    EXPECT_NEAR(store.y, office.y + office.w, 1e-9) << "behind the office";
+    EXPECT_NEAR(office.y, plan.rooms[10].y + plan.rooms[10].w, 1e-9) << "the office against the corridors";
+    const auto values = startlayout::zoneBinaries(requirements, plan, {});
+    const auto door = values.find(modelnames::doorVarName(12, 2));
+    ASSERT_NE(door, values.end());
+    EXPECT_EQ(door->second, 1.0) << "through the east-west wall between them";
 }
 
 } // namespace
