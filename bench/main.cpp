@@ -1049,7 +1049,12 @@ int run(const Options& options)
                             if (!wanted)
                                 continue;
                             Job job;
-                            job.run = {&info, fillAll, method, options.budget, options.dataFolder, "", tuning};
+                            job.run.info = &info;
+                            job.run.fillAll = fillAll;
+                            job.run.method = method;
+                            job.run.budget = options.budget;
+                            job.run.dataFolder = options.dataFolder;
+                            job.run.tuning = tuning;
                             job.run.mode = mode;
                             job.run.start = start != "off";
                             job.run.completeStart = start == "on";

@@ -782,21 +782,26 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
         }
         x += z.width;
     }
+    // `m` behind the row room `h`, between it and the facade: the row room
+    // keeps its own least width against the corridor, `m` the rest of the
+    // row's depth.
+    auto standBehind = [&](Host& h, const Member* m) {
+        h.taken = true;
+        PackedRoom& host = plan.rooms[static_cast<std::size_t>(h.m->index)];
+        host.w = std::max(h.m->wmin, std::min(host.w, h.depth - m->wmin));
+        const double w = h.depth - host.w;
+        double y = corridorY + corridorDepth + host.w;
+        if (h.row == 0) {
+            host.y = corridorY - host.w;
+            y = corridorY - h.depth;
+        }
+        plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, host.x, y, host.l, w};
+        plan.bands[static_cast<std::size_t>(m->index)] = looseBand;
+    };
     for (const auto& [m, partner] : partners)
         for (Host& h : hosts)
-            if (h.m == partner && !h.taken) {
-                h.taken = true;
-                PackedRoom& host = plan.rooms[static_cast<std::size_t>(partner->index)];
-                host.w = std::max(partner->wmin, std::min(host.w, h.depth - m->wmin));
-                const double w = h.depth - host.w;
-                double y = corridorY + corridorDepth + host.w;
-                if (h.row == 0) {
-                    host.y = corridorY - host.w;
-                    y = corridorY - h.depth;
-                }
-                plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, host.x, y, host.l, w};
-                plan.bands[static_cast<std::size_t>(m->index)] = looseBand;
-            }
+            if (h.m == partner && !h.taken)
+                standBehind(h, m);
     // Rooms without doors behind the rows' rooms, the largest first, each
     // behind the row room that leaves it the most depth; the row room keeps
     // its own least width against the corridor. Where none leaves enough,
@@ -818,17 +823,7 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
             eastLoose.push_back(m);
             continue;
         }
-        best->taken = true;
-        PackedRoom& host = plan.rooms[static_cast<std::size_t>(best->m->index)];
-        host.w = std::max(best->m->wmin, std::min(host.w, best->depth - m->wmin));
-        const double w = best->depth - host.w;
-        double y = corridorY + corridorDepth + host.w;
-        if (best->row == 0) {
-            host.y = corridorY - host.w;
-            y = corridorY - best->depth;
-        }
-        plan.rooms[static_cast<std::size_t>(m->index)] = {m->index, host.x, y, host.l, w};
-        plan.bands[static_cast<std::size_t>(m->index)] = looseBand;
+        standBehind(*best, m);
     }
     {
         // The east columns from the floor's east end westwards, down to the

@@ -175,8 +175,9 @@ TEST(ZonePlan, ADooredSouthWishKeepsTheSouthRowShallowAndTheColumnsWhole)
             EXPECT_LE(plan.rooms[corridor].y - box.min.y, storeDepth + 1e-9) << "corridor " << corridor;
         }
         for (std::size_t i = 0; i < requirements.size(); ++i) {
-            if (plan.bands[i] == 0)
+            if (plan.bands[i] == 0) {
                 EXPECT_LE(plan.rooms[i].w, storeDepth + 1e-9) << requirements[i]->getName();
+            }
             if (plan.bands[i] != 3)
                 continue;
             // The rooms without doors stand in columns as long as they may be.
