@@ -153,15 +153,32 @@ std::vector<std::shared_ptr<bg::Requirement>> shallowSouthRow()
     };
 }
 
+// The one floor of 20 x 12 m those programmes are planned on, its inner
+// wall thickness and its box.
+struct PlanFloor {
+    double t = 0.0;
+    modelsupport::FloorData floors;
+    BoundingBox box{};
+};
+
+PlanFloor twentyByTwelve()
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    PlanFloor floor;
+    floor.t = parameters.innerWallStrength;
+    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
+    floor.floors = modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * floor.t);
+    floor.box = floor.floors.box(0);
+    return floor;
+}
+
 TEST(ZonePlan, ADooredSouthWishKeepsTheSouthRowShallowAndTheColumnsWhole)
 {
     const auto requirements = shallowSouthRow();
-    const BuildingParameters& parameters = getBuildingParameters();
-    const double t = parameters.innerWallStrength;
-    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
-    const modelsupport::FloorData floors =
-        modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * t);
-    const BoundingBox box = floors.box(0);
+    const PlanFloor floor = twentyByTwelve();
+    const double t = floor.t;
+    const modelsupport::FloorData& floors = floor.floors;
+    const BoundingBox& box = floor.box;
     const double storeDepth = 2.5 + t;
     for (const startlayout::ZoneEnds ends : {startlayout::ZoneEnds::east, startlayout::ZoneEnds::split}) {
         SCOPED_TRACE(ends == startlayout::ZoneEnds::east ? "east" : "split");
@@ -198,12 +215,10 @@ TEST(ZonePlan, ADooredSouthWishKeepsTheSouthRowShallowAndTheColumnsWhole)
 TEST(ZonePlan, RoomsWithoutDoorsStandBehindTheRows)
 {
     const auto requirements = shallowSouthRow();
-    const BuildingParameters& parameters = getBuildingParameters();
-    const double t = parameters.innerWallStrength;
-    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
-    const modelsupport::FloorData floors =
-        modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * t);
-    const BoundingBox box = floors.box(0);
+    const PlanFloor floor = twentyByTwelve();
+    const double t = floor.t;
+    const modelsupport::FloorData& floors = floor.floors;
+    const BoundingBox& box = floor.box;
     const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, startlayout::ZoneEnds::behind);
     ASSERT_EQ(plan.rooms.size(), requirements.size());
     int behind = 0;
@@ -239,11 +254,9 @@ TEST(ZonePlan, AJoinedRoomStandsBehindItsPartner)
     requirements.push_back(std::make_shared<bg::Requirement>(
         12, "Store 12", std::vector<int>{2, -1}, 4.0, "Workroom", Range{2.0, 2.0}, Range{1.5, 3.0}, Range{1.2, 2.5},
         Range{0.2, 5.0}, Vec2(-999, -999), 0, std::vector<std::string>{"whatever"}, Range{3.2, 5.2}, 0));
-    const BuildingParameters& parameters = getBuildingParameters();
-    const double t = parameters.innerWallStrength;
-    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
-    const modelsupport::FloorData floors =
-        modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * t);
+    const PlanFloor floor = twentyByTwelve();
+    const double t = floor.t;
+    const modelsupport::FloorData& floors = floor.floors;
     const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, startlayout::ZoneEnds::behind);
     ASSERT_EQ(plan.rooms.size(), requirements.size());
     const startlayout::PackedRoom& store = plan.rooms[12];
