@@ -236,9 +236,9 @@ TEST(StartLayout, AHeldStartLeavesTheSearchAsWithoutIt)
         if (layouter.buildModel() != SCIP_OKAY)
             return r;
         // The proof takes about 770 nodes; the sanitized builds, ten times
-        // as slow, compare the first of them.
+        // as slow, compare the first 50 of them.
         if (kSanitized)
-            SCIPsetLongintParam(layouter.scip, "limits/nodes", comparedNodes(0, 50));
+            SCIPsetLongintParam(layouter.scip, "limits/nodes", 50);
         r.status = solveFor(layouter, 120.0);
         r.nodes = SCIPgetNTotalNodes(layouter.scip);
         r.optimum = SCIPgetPrimalbound(layouter.scip);
