@@ -5,6 +5,8 @@
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 
+#include <map>
+
 using namespace modelsupport;
 using modelstages::VariableParams;
 
@@ -19,6 +21,7 @@ SCIP_RETCODE Layouter::buildFixedFloorModel()
     double objectiveConstant = floors.totalArea;
 
     const std::vector<std::shared_ptr<bg::Requirement>>& requirements = requirementSet->getRequirements();
+    std::map<int, std::vector<modelstages::RoomShape>> shapesOnLevel;
 
     // Rooms: a rectangle inside the floor box of its level, its net area
     // (l − t)·(w − t) = z within the area bounds.
@@ -41,6 +44,7 @@ SCIP_RETCODE Layouter::buildFixedFloorModel()
         SCIP_CALL(addLinearRow(scip, "", box.min.x, box.max.x, {{r.x, 1.0}, {r.l, 1.0}}));
         SCIP_CALL(addLinearRow(scip, "", box.min.y, box.max.y, {{r.y, 1.0}, {r.w, 1.0}}));
         SCIP_CALL(modelstages::addShapeRow(scip, id, room, t));
+        shapesOnLevel[requirement->getLevel()].push_back(room);
 
         objectiveConstant += (targetLength + t) * (targetLength + t) + (targetWidth + t) * (targetWidth + t);
     }
@@ -61,6 +65,24 @@ SCIP_RETCODE Layouter::buildFixedFloorModel()
             extents.push_back({room.l, room.w, 1.0});
         }
         SCIP_CALL(addQuadraticRow(scip, "", allowFreeSpace == 0 ? area : 0.0, area, {}, extents));
+        // Filled, the same row once more in linear terms: by the shape rows
+        // l·w = z + t·l + t·w − t². The products' relaxation is loose where
+        // the rooms are far from their extents' corners; in this form the
+        // LP sees the net areas, and a floor the rooms cannot fill is
+        // proven so in a fraction of the time (bench/README.md).
+        if (allowFreeSpace == 0) {
+            std::vector<Term> terms;
+            const auto shapes = shapesOnLevel.find(level);
+            if (shapes == shapesOnLevel.end())
+                continue;
+            for (const modelstages::RoomShape& room : shapes->second) {
+                terms.push_back({room.z, 1.0});
+                terms.push_back({room.rect.l, t});
+                terms.push_back({room.rect.w, t});
+            }
+            const double constant = static_cast<double>(shapes->second.size()) * t * t;
+            SCIP_CALL(addLinearRow(scip, "", area + constant, area + constant, terms));
+        }
     }
 
     // Objective: the constant makes it A_tot + Σ (l − lt − t)² + (w − wt − t)² − l·w.

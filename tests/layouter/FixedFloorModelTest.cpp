@@ -4,6 +4,9 @@
 
 #include "layouter/EventhdlrNewSol.h"
 #include "layouter/Layouter.h"
+#include "layouter/ModelSupport.h"
+#include "layouter/start/StartLayout.h"
+#include "model/BuildingParameters.h"
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
@@ -223,6 +226,35 @@ TEST(FixedFloorModelTest, FloorThatVanishesInsideItsWallsEndsTheBuild)
     auto proposal = makeProposal(makeRectBuilding(0.4, 8), makeRequirementSet({}));
     Layouter layouter(proposal, 1);
     EXPECT_THROW(layouter.buildFixedFloorModel(), std::runtime_error);
+}
+
+// "Fill All" on: two rooms side by side that cover the floor exactly are a
+// layout of the model, and so is nothing that leaves part of it free. The
+// filled floor is stated twice, as the rooms' products and through their
+// net areas and extents; the two must agree to the last square centimetre.
+TEST(FixedFloorModelTest, FillAllAcceptsRoomsThatCoverTheFloorExactly)
+{
+    auto proposal = makeProposal(makeRectBuilding(10, 8),
+                                 makeRequirementSet({makeRequirement(0, "Living", 34), makeRequirement(1, "Kitchen", 34)}));
+    Layouter layouter(proposal, 0);
+    ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+    const double t = getBuildingParameters().innerWallStrength;
+    const modelsupport::FloorData floors = modelsupport::computeFloorData(
+        proposal->getBuilding()->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
+    const BoundingBox box = floors.box(0);
+    const double width = box.max.x - box.min.x, depth = box.max.y - box.min.y;
+    for (const double gap : {0.0, 0.1}) {
+        SCOPED_TRACE(gap);
+        const std::vector<startlayout::PackedRoom> rooms = {
+            {0, box.min.x, box.min.y, 4.0, depth},
+            {1, box.min.x + 4.0 + gap, box.min.y, width - 4.0 - gap, depth},
+        };
+        const auto values = startlayout::modelValues(layouter.requirementSet->getRequirements(), rooms, {}, t,
+                                                     getBuildingParameters().doorWidth);
+        bool accepted = false;
+        ASSERT_EQ(startlayout::offerCompleteSolution(layouter.scip, layouter.variables, values, accepted), SCIP_OKAY);
+        EXPECT_EQ(accepted, gap == 0.0);
+    }
 }
 
 } // namespace
