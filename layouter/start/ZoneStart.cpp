@@ -321,10 +321,12 @@ double columnsWidth(std::vector<const Member*> rooms, double depth, double t)
 // Plans one level into `box`; false when the level has no corridor.
 // `deep` holds the deepest least width of a room in the south and the north
 // rows so far, over every level: the stair, one rectangle on every level,
-// ties the corridors' band to one height on all of them.
+// ties the corridors' band to one height on all of them. For the same reason
+// `tied` caps the rows' depths on every level where one level's doored
+// facade wish caps its own (1e9 where none does).
 bool planLevel(const std::vector<const Member*>& members, const std::set<std::pair<int, int>>& doors,
                const BoundingBox& box, const std::vector<BoundingBox>& arms, double t, int variant, ZoneEnds ends,
-               std::mt19937& random, double (&deep)[2], ZonePlan& plan)
+               std::mt19937& random, double (&deep)[2], const double (&tied)[2], ZonePlan& plan)
 {
     std::vector<const Member*> corridors;
     std::set<int> servesStair;
@@ -469,6 +471,14 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
             (west ? westLoose : eastLoose).push_back(m);
         }
     }
+    // With the columns at the east end, the zones' own east wish would find
+    // it taken: the columns then stand west, where the zones need no facade.
+    if ((ends == ZoneEnds::behind || ends == ZoneEnds::east) && eastInZones && !westInZones) {
+        std::vector<const Member*> stay;
+        for (const Member* m : eastLoose)
+            (wishes(*m, "east") ? stay : westLoose).push_back(m);
+        eastLoose = stay;
+    }
     // The entrance reaches a facade at the end of its row, or else spans
     // the south row.
     const bool entranceWest = westLoose.empty();
@@ -476,6 +486,10 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     // A room with a door to its corridor that wishes the row's facade spans
     // the row's depth: no room of that row may need more than its widest.
     double cap[2] = {1e9, 1e9};
+    if (ends != ZoneEnds::none) {
+        cap[0] = tied[0];
+        cap[1] = tied[1];
+    }
     if (ends != ZoneEnds::none)
         for (const Member* r : rooms)
             for (const Member* c : corridors)
@@ -863,6 +877,26 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
     }
     plan.rooms.assign(requirements.size(), PackedRoom{});
     plan.bands.assign(requirements.size(), -1);
+    // A room with a door to its corridor that wishes the south (north)
+    // facade spans its row, so its corridor's band lies within the room's
+    // widest from that facade. Where stairs on several levels tie the bands
+    // together, that holds for the rows of every level.
+    double tied[2] = {1e9, 1e9};
+    std::set<int> stairLevels;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (members[i].stair)
+            stairLevels.insert(requirements[i]->getLevel());
+    if (stairLevels.size() > 1)
+        for (std::size_t i = 0; i < members.size(); ++i)
+            for (std::size_t j = 0; j < members.size(); ++j)
+                if (members[j].corridor && !members[i].corridor &&
+                    requirements[i]->getLevel() == requirements[j]->getLevel() &&
+                    doors.count({members[i].index, members[j].index})) {
+                    if (wishes(members[i], "south"))
+                        tied[0] = std::min(tied[0], members[i].wmax);
+                    if (wishes(members[i], "north"))
+                        tied[1] = std::min(tied[1], members[i].wmax);
+                }
     for (const int level : floors.levels) {
         std::vector<const Member*> onLevel;
         for (std::size_t i = 0; i < members.size(); ++i)
@@ -886,7 +920,7 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
         std::vector<BoundingBox> arms;
         if (ends != ZoneEnds::none && area != floors.areas.end() && std::fabs(area->second - boxArea) > 1e-6 * boxArea)
             floorArms(floors.polygons.find(level)->second.points, floors.box(level), box, arms);
-        if (!planLevel(onLevel, doors, box, arms, t, variant, ends, random, deep, plan))
+        if (!planLevel(onLevel, doors, box, arms, t, variant, ends, random, deep, tied, plan))
             return {};
     }
     for (std::size_t i = 0; i < plan.rooms.size(); ++i)

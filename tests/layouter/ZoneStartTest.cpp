@@ -125,18 +125,24 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
 // facade to its corridor, so the plan's south row is no deeper than the
 // store may be; and the rooms without doors in columns keep their least
 // lengths, though the zones alone would take the floor's whole width.
-std::vector<std::shared_ptr<bg::Requirement>> shallowSouthRow()
+// A room of a brief: its net length and width ranges, the doors it opens
+// to others, its facade wish and its level; the area is that of the ranges'
+// middles, give or take a fifth.
+std::shared_ptr<bg::Requirement> room(int index, const std::string& type, bg::Requirement::Range length,
+                                      bg::Requirement::Range width, std::vector<int> doors,
+                                      const std::string& wish = "whatever", int level = 0)
 {
     using Range = bg::Requirement::Range;
-    auto room = [](int index, const std::string& type, Range length, Range width, std::vector<int> doors,
-                   const std::string& wish = "whatever") {
-        doors.push_back(-1);
-        const double area = 0.25 * (length.first + length.second) * (width.first + width.second);
-        return std::make_shared<bg::Requirement>(
-            index, type + " " + std::to_string(index), doors, area, type,
-            Range{0.5 * (length.first + length.second), 0.5 * (width.first + width.second)}, length, width,
-            Range{0.2, 5.0}, Vec2(-999, -999), 0, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
-    };
+    doors.push_back(-1);
+    const double area = 0.25 * (length.first + length.second) * (width.first + width.second);
+    return std::make_shared<bg::Requirement>(
+        index, type + " " + std::to_string(index), doors, area, type,
+        Range{0.5 * (length.first + length.second), 0.5 * (width.first + width.second)}, length, width,
+        Range{0.2, 5.0}, Vec2(-999, -999), level, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
+}
+
+std::vector<std::shared_ptr<bg::Requirement>> shallowSouthRow()
+{
     return {
         room(0, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {}),
         room(1, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "south"),
@@ -161,12 +167,12 @@ struct PlanFloor {
     BoundingBox box{};
 };
 
-PlanFloor twentyByTwelve()
+PlanFloor twentyByTwelve(int levels = 1)
 {
     const BuildingParameters& parameters = getBuildingParameters();
     PlanFloor floor;
     floor.t = parameters.innerWallStrength;
-    const auto building = kovra_test::makeRectBuilding(20.0, 12.0);
+    const auto building = kovra_test::makeRectBuilding(20.0, 12.0, levels);
     floor.floors = modelsupport::computeFloorData(building->getFloors(), parameters.outerWallStrength - 0.5 * floor.t);
     floor.box = floor.floors.box(0);
     return floor;
@@ -271,6 +277,82 @@ TEST(ZonePlan, AJoinedRoomStandsBehindItsPartner)
     const auto door = values.find(modelnames::doorVarName(12, 2));
     ASSERT_NE(door, values.end());
     EXPECT_EQ(door->second, 1.0) << "through the east-west wall between them";
+}
+
+// Two storeys joined by a stair, each with its corridor. Upstairs a store
+// with a door to the corridor wishes the south facade, so that corridor
+// lies within the store's widest (2.5 m) of the facade; the stair, one
+// rectangle on both storeys with a door to each corridor, holds the
+// corridor downstairs there too. So the plan keeps the south rows of both
+// storeys shallow, and the deep meeting room downstairs goes north.
+TEST(ZonePlan, AStairCarriesAShallowSouthRowToEveryStorey)
+{
+    const std::vector<std::shared_ptr<bg::Requirement>> requirements = {
+        room(0, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {}, "whatever", 0),
+        room(1, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}, "whatever", 0),
+        room(2, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {}, "whatever", 0),
+        room(3, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 0),
+        room(4, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {0, 1, 2, 3}, "whatever", 0),
+        room(5, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}, "whatever", 1),
+        room(6, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "south", 1),
+        room(7, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 1),
+        room(8, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 1),
+        room(9, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {5, 6, 7, 8}, "whatever", 1),
+    };
+    const PlanFloor floor = twentyByTwelve(2);
+    const double t = floor.t;
+    const double storeDepth = 2.5 + t;
+    for (const startlayout::ZoneEnds ends : {startlayout::ZoneEnds::east, startlayout::ZoneEnds::behind}) {
+        SCOPED_TRACE(ends == startlayout::ZoneEnds::east ? "east" : "behind");
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floor.floors, t, 0, ends);
+        ASSERT_EQ(plan.rooms.size(), requirements.size());
+        for (const int corridor : {4, 9})
+            EXPECT_LE(plan.rooms[static_cast<std::size_t>(corridor)].y - floor.box.min.y, storeDepth + 1e-9)
+                << "corridor " << corridor;
+        EXPECT_EQ(plan.bands[2], 2) << "the meeting room downstairs north";
+        for (std::size_t i = 0; i < requirements.size(); ++i)
+            if (plan.bands[i] == 0) {
+                EXPECT_LE(plan.rooms[i].w, storeDepth + 1e-9) << requirements[i]->getName();
+            }
+    }
+}
+
+// On an upper storey (no entrance), a room of the zones that wishes the
+// east facade (an office with a door to the last corridor) needs the
+// floor's east end: with the rooms without doors in columns at one end,
+// they stand west, and the office reaches the east facade.
+TEST(ZonePlan, ColumnsLeaveTheEastEndToTheZonesEastWish)
+{
+    auto requirements = shallowSouthRow();
+    requirements[0] = room(0, "Workroom", {1.8, 3.5}, {1.5, 3.0}, {});
+    requirements[5] = room(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "east");
+    const PlanFloor floor = twentyByTwelve();
+    const double t = floor.t;
+    for (const startlayout::ZoneEnds ends : {startlayout::ZoneEnds::east, startlayout::ZoneEnds::behind}) {
+        SCOPED_TRACE(ends == startlayout::ZoneEnds::east ? "east" : "behind");
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floor.floors, t, 0, ends);
+        ASSERT_EQ(plan.rooms.size(), requirements.size());
+        const startlayout::PackedRoom& office = plan.rooms[5];
+        for (const startlayout::PackedRoom& r : plan.rooms) {
+            // Nothing between the office and the east facade.
+            const bool alongside = r.y < office.y + office.w - 1e-9 && office.y < r.y + r.w - 1e-9;
+            if (r.index != 5 && alongside) {
+                EXPECT_LE(r.x + r.l, office.x + 1e-9) << requirements[static_cast<std::size_t>(r.index)]->getName();
+            }
+        }
+        for (std::size_t i = 0; i < requirements.size(); ++i) {
+            if (plan.bands[i] != 3 || i == 5)
+                continue;
+            // A column room beside the zones stands west of them all.
+            const bool behindARow = std::any_of(plan.rooms.begin(), plan.rooms.end(), [&](const auto& r) {
+                const int band = plan.bands[static_cast<std::size_t>(r.index)];
+                return (band == 0 || band == 2) && std::fabs(r.x - plan.rooms[i].x) < 1e-9;
+            });
+            if (!behindARow) {
+                EXPECT_LT(plan.rooms[i].x + plan.rooms[i].l, office.x + 1e-9) << requirements[i]->getName();
+            }
+        }
+    }
 }
 
 } // namespace
