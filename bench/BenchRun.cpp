@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -381,7 +382,7 @@ RunResult runInProcess(const RunConfig& run)
     return result;
 }
 
-std::string checkZones(const RunConfig& run, const std::string& svgPath, startlayout::ZoneEnds ends)
+std::string checkZones(const RunConfig& run, const std::string& svgPath, startlayout::ZoneEnds ends, bool conflict)
 {
     RunResult result;
     try {
@@ -421,21 +422,73 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath, startla
                 if (!sideBySide && !stacked)
                     apart += " " + std::to_string(i) + "-" + std::to_string(j);
             }
-        int fixed = 0;
+        // Rows whose rooms' least lengths (gross) outrun the floor's box.
+        std::string over;
+        {
+            std::map<std::pair<int, int>, double> least;
+            for (std::size_t i = 0; i < plan.rooms.size(); ++i)
+                if (plan.bands[i] == 0 || plan.bands[i] == 2)
+                    least[{requirements[i]->getLevel(), plan.bands[i]}] += requirements[i]->getLengthRange().first + t;
+            for (const auto& [key, sum] : least) {
+                const BoundingBox& box = floors.box(key.first);
+                if (sum > box.max.x - box.min.x + 1e-6) {
+                    char text[80];
+                    std::snprintf(text, sizeof text, " L%d %s %.1f/%.1f", key.first, key.second == 0 ? "south" : "north",
+                                  sum, box.max.x - box.min.x);
+                    over += text;
+                }
+            }
+        }
+        struct Fixing {
+            SCIP_VAR* var;
+            double value, lower, upper;
+        };
+        std::vector<Fixing> fixings;
         for (const auto& [name, value] : startlayout::zoneBinaries(requirements, plan, boxes)) {
             const auto found = layouter.variables.find(name);
-            if (found == layouter.variables.end())
-                continue;
-            SCIPchgVarLb(layouter.scip, found->second, value);
-            SCIPchgVarUb(layouter.scip, found->second, value);
-            ++fixed;
+            if (found != layouter.variables.end())
+                fixings.push_back({found->second, value, SCIPvarGetLbOriginal(found->second),
+                                   SCIPvarGetUbOriginal(found->second)});
         }
         SCIPsetRealParam(layouter.scip, "limits/time", run.budget);
         SCIPsetIntParam(layouter.scip, "limits/solutions", 1);
-        SCIPsolve(layouter.scip);
-        return std::string(statusName(SCIPgetStatus(layouter.scip))) + (apart.empty() ? "" : " doors apart:" + apart) + " with " + std::to_string(fixed) +
-               " binaries fixed, " + std::to_string(SCIPgetNSols(layouter.scip)) + " solutions, " +
-               std::to_string(SCIPgetSolvingTime(layouter.scip)) + " s";
+        SCIPsetIntParam(layouter.scip, "display/verblevel", 0);
+        // Solves with the fixings in `keep` (the others free) from the
+        // original problem.
+        auto solveWith = [&](const std::vector<bool>& keep) {
+            SCIPfreeTransform(layouter.scip);
+            for (std::size_t k = 0; k < fixings.size(); ++k) {
+                const Fixing& f = fixings[k];
+                SCIPchgVarLb(layouter.scip, f.var, keep[k] ? f.value : f.lower);
+                SCIPchgVarUb(layouter.scip, f.var, keep[k] ? f.value : f.upper);
+            }
+            SCIPsolve(layouter.scip);
+            return SCIPgetStatus(layouter.scip);
+        };
+        std::vector<bool> keep(fixings.size(), true);
+        const SCIP_STATUS status = solveWith(keep);
+        std::string text = std::string(statusName(status)) + (apart.empty() ? "" : " doors apart:" + apart) +
+                           (over.empty() ? "" : " rows over:" + over) + " with " +
+                           std::to_string(fixings.size()) + " binaries fixed, " +
+                           std::to_string(SCIPgetNSols(layouter.scip)) + " solutions, " +
+                           std::to_string(SCIPgetSolvingTime(layouter.scip)) + " s";
+        if (status == SCIP_STATUS_INFEASIBLE && conflict) {
+            SCIPsetRealParam(layouter.scip, "limits/time", 0.5);
+            // The plan's relations that conflict: free one fixing after the
+            // other and keep it free where the rest stays infeasible, which
+            // leaves a set of relations none of which can go.
+            for (std::size_t k = 0; k < fixings.size(); ++k) {
+                keep[k] = false;
+                if (solveWith(keep) != SCIP_STATUS_INFEASIBLE)
+                    keep[k] = true;
+            }
+            text += "; conflict:";
+            for (std::size_t k = 0; k < fixings.size(); ++k)
+                if (keep[k])
+                    text += std::string(" ") + SCIPvarGetName(fixings[k].var) + "=" +
+                            std::to_string(static_cast<int>(fixings[k].value));
+        }
+        return text;
     } catch (const std::exception& e) {
         return e.what();
     }

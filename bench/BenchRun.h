@@ -125,9 +125,12 @@ std::string writeModel(const RunConfig& run, const std::string& path);
 
 // Diagnoses the zones' start of the case: draws the zones' plan into
 // svgPath and solves the model with the plan's arrangement fixed, stopping
-// at the first layout. Returns the outcome in words.
+// at the first layout. Returns the outcome in words, with the rows whose
+// rooms' least lengths outrun the floor. With `conflict`, an arrangement
+// that has no layout also names a set of its relations that has none,
+// none of which can go (each check up to half a second).
 std::string checkZones(const RunConfig& run, const std::string& svgPath,
-                       startlayout::ZoneEnds ends = startlayout::ZoneEnds::none);
+                       startlayout::ZoneEnds ends = startlayout::ZoneEnds::none, bool conflict = false);
 
 // Solves the case in one continuous solve of run.budget seconds, checks the
 // best layout with every rule and, when it passes, saves the project with

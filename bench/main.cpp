@@ -73,6 +73,7 @@ struct Options {
     std::string populationFolder = "/tmp/kovra-population";
     std::string svgFolder;
     bool zoneCheck = false;
+    std::string zoneConflict; // a programme's id
 };
 
 void usage(std::FILE* out)
@@ -112,7 +113,9 @@ void usage(std::FILE* out)
                  "  --population-dir DIR  where the programmes' files go (default /tmp/kovra-population)\n"
                  "  --svg DIR         with --population: draw each best layout into DIR as an SVG plan\n"
                  "  --zone-check      with --population: draw each programme's zones and solve it with their\n"
-                 "                    arrangement fixed (one at a time, --budget s each); says whether it holds\n",
+                 "                    arrangement fixed (one at a time, --budget s each); says whether it holds\n"
+                 "  --zone-conflict ID  with --zone-check: for programme ID, name the relations of each\n"
+                 "                    arrangement without a layout that have none together\n",
                  KOVRA_BENCH_DATA);
 }
 
@@ -202,6 +205,8 @@ Options parseOptions(int argc, char** argv)
             options.populationFolder = value();
         } else if (arg == "--zone-check") {
             options.zoneCheck = true;
+        } else if (arg == "--zone-conflict") {
+            options.zoneConflict = value();
         } else if (arg == "--svg") {
             options.svgFolder = value();
         } else if (arg == "--list") {
@@ -885,7 +890,7 @@ int runPopulation(const Options& options)
                 const std::string svg = (options.svgFolder.empty() ? options.populationFolder : options.svgFolder) +
                                         "/" + job.run.info->id + "-zones" + suffix + ".svg";
                 std::printf("%-11s %-6s %s\n", job.run.info->id, *suffix ? suffix + 1 : "rows",
-                            checkZones(job.run, svg, ends).c_str());
+                            checkZones(job.run, svg, ends, options.zoneConflict == job.run.info->id).c_str());
                 std::fflush(stdout);
             }
         }
