@@ -1004,10 +1004,12 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
     bool oneLevel = true;
     for (const std::shared_ptr<bg::Requirement>& requirement : requirements)
         oneLevel = oneLevel && requirement->getLevel() == requirements.front()->getLevel();
-    // The arrangements in turn. Up to 12 rooms the rows' twelve variants:
-    // small programmes have few rooms without doors, and within their
-    // quarter of a second columns found a layout for one in twenty, later
-    // than its target, and cost the others' search time. Above that, on one level the rows' first, columns east,
+    // The arrangements in turn. Up to 12 rooms the rows' first, the rooms
+    // behind the rows, then the rows' eleven later variants: small
+    // programmes have few rooms without doors, and within their quarter of
+    // a second columns found a layout for one in twenty, later than its
+    // target, and cost the others' search time; behind the rows, those few
+    // leave the rows the floor's width (bench/README.md). Above that, on one level the rows' first, columns east,
     // columns split, the rooms behind the rows, then the later variants
     // with and without columns in turn; on several levels the rows'
     // variants with one arrangement of columns east and one behind the
@@ -1015,7 +1017,8 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
     // come after the zones and need the time.
     std::vector<std::pair<int, ZoneEnds>> schedule;
     if (requirements.size() <= 12) {
-        for (int variant = 0; variant < 12; ++variant)
+        schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::behind}};
+        for (int variant = 1; variant < 12; ++variant)
             schedule.push_back({variant, ZoneEnds::none});
     } else if (!oneLevel) {
         schedule = {{0, ZoneEnds::none}, {0, ZoneEnds::east}, {0, ZoneEnds::behind}};
