@@ -53,16 +53,6 @@ bool wishes(const Member& m, const char* side)
     return m.wish.find(side) != std::string::npos;
 }
 
-// A room with a door to its corridor that wishes the south (north) facade
-// spans the south (north) row: that row is no deeper than the room's widest.
-void capByFacadeWish(const Member& m, double (&cap)[2])
-{
-    if (wishes(m, "south"))
-        cap[0] = std::min(cap[0], m.wmax);
-    if (wishes(m, "north"))
-        cap[1] = std::min(cap[1], m.wmax);
-}
-
 // The least length a room takes in a row no deeper than `depth` (gross):
 // its least length, or what its least area needs at the depth it can have.
 double leastLength(const Member& m, double depth, double t)
@@ -499,15 +489,19 @@ bool planLevel(const std::vector<const Member*>& members, const std::set<std::pa
     if (ends != ZoneEnds::none) {
         cap[0] = tied[0];
         cap[1] = tied[1];
+    }
+    if (ends != ZoneEnds::none)
         for (const Member* r : rooms)
             for (const Member* c : corridors)
                 if (doors.count({r->index, c->index})) {
                     const std::size_t k = zoneOf[c->index];
                     if (r->entrance && !(k == 0 && entranceWest) && !(k + 1 == zones.size() && entranceEast))
                         cap[0] = std::min(cap[0], r->wmax);
-                    capByFacadeWish(*r, cap);
+                    if (wishes(*r, "south"))
+                        cap[0] = std::min(cap[0], r->wmax);
+                    if (wishes(*r, "north"))
+                        cap[1] = std::min(cap[1], r->wmax);
                 }
-    }
     for (std::size_t k = 0; k < zones.size(); ++k) {
         std::vector<const Member*> inZone;
         for (const Member* r : rooms) {
@@ -897,8 +891,12 @@ ZonePlan planZones(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
             for (std::size_t j = 0; j < members.size(); ++j)
                 if (members[j].corridor && !members[i].corridor &&
                     requirements[i]->getLevel() == requirements[j]->getLevel() &&
-                    doors.count({members[i].index, members[j].index}))
-                    capByFacadeWish(members[i], tied);
+                    doors.count({members[i].index, members[j].index})) {
+                    if (wishes(members[i], "south"))
+                        tied[0] = std::min(tied[0], members[i].wmax);
+                    if (wishes(members[i], "north"))
+                        tied[1] = std::min(tied[1], members[i].wmax);
+                }
     for (const int level : floors.levels) {
         std::vector<const Member*> onLevel;
         for (std::size_t i = 0; i < members.size(); ++i)
