@@ -3,6 +3,7 @@
 #include "model/Constants.h"
 
 #include "layouter/start/HeldStart.h"
+#include "layouter/start/SlotPlan.h"
 #include "layouter/start/ZoneStart.h"
 #include "layouter/ModelSupport.h"
 #include "layouter/Layouter.h"
@@ -13,6 +14,7 @@
 #include "model/Requirement.h"
 #include "geometry/Polygon.h"
 #include "support/LayoutChecker.h"
+#include "support/ModelFixtures.h"
 
 #include <scip/scip.h>
 
@@ -380,6 +382,70 @@ RunResult runInProcess(const RunConfig& run)
         result.error = e.what();
     }
     return result;
+}
+
+std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds)
+{
+    RunResult result;
+    RunConfig bare = run;
+    bare.start = false;
+    Started started(bare, result);
+    Layouter& layouter = started.layouter;
+    if (result.buildCode != SCIP_OKAY)
+        return "build failed";
+    const auto& requirements = layouter.proposal->requirementSet->getRequirements();
+    const double t = getBuildingParameters().innerWallStrength;
+    const modelsupport::FloorData floors = modelsupport::computeFloorData(
+        layouter.proposal->getBuilding()->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
+    std::vector<startlayout::ObstacleBox> boxes;
+    for (const Obstacle& o : layouter.obstacles)
+        boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    startlayout::SlotPlanOptions options;
+    options.seconds = seconds;
+    const Clock::time_point start = Clock::now();
+    const startlayout::SlotPlanResult plan =
+        startlayout::planSlots(requirements, floors, boxes, t, getBuildingParameters().doorWidth, options);
+    const double took = secondsSince(start);
+    char text[160];
+    std::snprintf(text, sizeof text, "%-8s %4d attempts %6.3f s", plan.rooms.empty() ? "none" : "placed",
+                  plan.attempts, took);
+    std::string outcome = text;
+    if (plan.rooms.empty()) {
+        std::vector<std::pair<int, int>> worst;
+        for (std::size_t i = 0; i < plan.failures.size(); ++i)
+            if (plan.failures[i] > 0)
+                worst.push_back({plan.failures[i], static_cast<int>(i)});
+        std::sort(worst.rbegin(), worst.rend());
+        outcome += "  unplaced:";
+        for (std::size_t k = 0; k < worst.size() && k < 5; ++k)
+            outcome += " " + requirements[static_cast<std::size_t>(worst[k].second)]->getName() + " (" +
+                       std::to_string(worst[k].first) + ")";
+        return outcome;
+    }
+    const auto rooms = layouter.proposal->getRooms();
+    for (const auto& r : plan.rooms)
+        kovra_test::placeRoom(layouter.proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y),
+                              Vec2(r.l, r.w), requirements[static_cast<std::size_t>(r.index)]->getLevel());
+    if (!svgPath.empty()) {
+        std::ofstream svg(svgPath, std::ios::trunc);
+        svg << planSvg(*layouter.proposal);
+    }
+    kovra_test::LayoutRules rules;
+    rules.allowFreeSpace = !run.fillAll;
+    rules.facades = true;
+    rules.doors = true;
+    for (const Obstacle& o : layouter.obstacles)
+        rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    const std::vector<std::string> problems = kovra_test::checkLayout(layouter.proposal, rules);
+    bool held = false;
+    if (startlayout::offerCompleteSolution(
+            layouter.scip, layouter.variables,
+            startlayout::modelValues(requirements, plan.rooms, boxes, t, getBuildingParameters().doorWidth),
+            held) != SCIP_OKAY)
+        held = false;
+    outcome += problems.empty() ? "  checker pass" : "  checker FAIL: " + problems.front();
+    outcome += held ? "  model pass" : "  model FAIL";
+    return outcome;
 }
 
 std::string checkZones(const RunConfig& run, const std::string& svgPath, startlayout::ZoneEnds ends, bool conflict)

@@ -132,6 +132,13 @@ std::string writeModel(const RunConfig& run, const std::string& path);
 std::string checkZones(const RunConfig& run, const std::string& svgPath,
                        startlayout::ZoneEnds ends = startlayout::ZoneEnds::none, bool conflict = false);
 
+// Lays the case out by the slot plan alone (layouter/start/SlotPlan.h) for
+// up to `seconds`, draws it into svgPath when it places every room, and
+// checks it with the independent checker (every rule) and with the model's
+// own check of every row. Returns the outcome in words: attempts, time, the
+// rooms most often left without a place.
+std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds);
+
 // Solves the case in one continuous solve of run.budget seconds, checks the
 // best layout with every rule and, when it passes, saves the project with
 // the placed rooms to path. Returns an empty string or what went wrong.

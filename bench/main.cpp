@@ -25,6 +25,7 @@
 #include <deque>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -73,6 +74,8 @@ struct Options {
     std::string populationFolder = "/tmp/kovra-population";
     std::string svgFolder;
     bool zoneCheck = false;
+    double slotCheck = 0.0; // seconds; 0: no check
+    std::set<std::string> programmes; // ids; empty: all
     std::string zoneConflict; // a programme's id
 };
 
@@ -112,6 +115,9 @@ void usage(std::FILE* out)
                  "  --seed S          with --population: the first seed (default 1)\n"
                  "  --population-dir DIR  where the programmes' files go (default /tmp/kovra-population)\n"
                  "  --svg DIR         with --population: draw each best layout into DIR as an SVG plan\n"
+                 "  --programmes IDS  with --population: only these programmes (comma-separated ids)\n"
+                 "  --slot-check S    with --population: lay each programme out by the slot plan alone for up\n"
+                 "                    to S seconds and check it with every rule\n"
                  "  --zone-check      with --population: draw each programme's zones and solve it with their\n"
                  "                    arrangement fixed (one at a time, --budget s each); says whether it holds\n"
                  "  --zone-conflict ID  with --zone-check: for programme ID, name the relations of each\n"
@@ -203,6 +209,12 @@ Options parseOptions(int argc, char** argv)
             options.seed = static_cast<unsigned>(std::atol(value().c_str()));
         } else if (arg == "--population-dir") {
             options.populationFolder = value();
+        } else if (arg == "--programmes") {
+            std::stringstream list(value());
+            for (std::string id; std::getline(list, id, ',');)
+                options.programmes.insert(id);
+        } else if (arg == "--slot-check") {
+            options.slotCheck = std::atof(value().c_str());
         } else if (arg == "--zone-check") {
             options.zoneCheck = true;
         } else if (arg == "--zone-conflict") {
@@ -855,6 +867,8 @@ int runPopulation(const Options& options)
     for (const ProgrammeClass* c : classes) {
         for (const ProgrammeSpec& spec : classProgrammes(*c, options.population, options.seed)) {
             Programme programme = makeProgramme(spec);
+            if (!options.programmes.empty() && options.programmes.count(programme.id) == 0)
+                continue;
             names.push_back(programme.id);
             names.push_back(programme.id + ".xsp");
             programme.project->saveToFile(options.populationFolder + "/" + names.back());
@@ -875,6 +889,17 @@ int runPopulation(const Options& options)
                 entries.push_back({c, programme});
             }
         }
+    }
+    if (options.slotCheck > 0.0) {
+        for (const Job& job : jobs) {
+            if (!job.run.start)
+                continue;
+            const std::string svg =
+                options.svgFolder.empty() ? "" : options.svgFolder + "/" + job.run.info->id + "-slots.svg";
+            std::printf("%-11s %s\n", job.run.info->id, checkSlots(job.run, svg, options.slotCheck).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
     }
     if (options.zoneCheck) {
         for (const Job& job : jobs) {

@@ -217,12 +217,14 @@ SCIP_RETCODE Layouter::buildModel()
         startsOffered = 0;
         completeStartsOffered = 0;
         zoneStart = 0;
+        slotStart = 0;
         return buildIntegerFloorModel();
     default:
         startValues.clear();
         startsOffered = 0;
         completeStartsOffered = 0;
         zoneStart = 0;
+        slotStart = 0;
         return buildFloorAssignmentModel();
     }
 }

@@ -183,6 +183,12 @@ public:
     // The zones' start (start/ZoneStart.h) of the last build: 0 none tried,
     // 1 tried without a layout, 2 held whole.
     int zoneStart = 0;
+    // The slot plan's start (start/SlotPlan.h) of the last build, the same way.
+    int slotStart = 0;
+    // Where neither the last layout nor the packing is whole and rooms may
+    // leave space free, a fixed-floor build tries the slot plan before the
+    // zones. Cleared only to measure or test the zones and the storeys alone.
+    bool planSlotStart = true;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
     // Worker thread only.

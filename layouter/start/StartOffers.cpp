@@ -8,6 +8,7 @@
 #include "layouter/ModelSupport.h"
 #include "layouter/start/CopyCompletion.h"
 #include "layouter/start/HeldStart.h"
+#include "layouter/start/SlotPlan.h"
 #include "layouter/start/StartLayout.h"
 #include "layouter/start/StoreyStart.h"
 #include "layouter/start/ZoneStart.h"
@@ -28,6 +29,13 @@ constexpr double completionSeconds = 0.5;
 double zoneSeconds(std::size_t rooms)
 {
     return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.5 : 6.0;
+}
+// The slot plan's attempts, in wall-clock seconds: most programmes it lays
+// out in its first few milliseconds; where it has found no place for some
+// room after that, more attempts rarely find one.
+double slotSeconds(std::size_t rooms)
+{
+    return rooms <= 12 ? 0.04 : rooms <= 24 ? 0.25 : 0.8;
 }
 
 } // namespace
@@ -94,10 +102,25 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             SCIP_CALL(
                 offerStart(startlayout::modelValues(requirements, packed, boxes, t, parameters->doorWidth), partial));
     }
-    // No whole start yet: the zones, whole where their rectangles keep every
+    // No whole start yet: the slot plan, whose layouts satisfy every row as
+    // they stand, where the rooms may leave space free.
+    slotStart = 0;
+    if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace != 0) {
+        startlayout::SlotPlanOptions options;
+        options.seconds = slotSeconds(requirements.size()) * startSecondsFactor;
+        const startlayout::SlotPlanResult plan =
+            startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
+        bool accepted = false;
+        if (!plan.rooms.empty())
+            SCIP_CALL(startlayout::offerCompleteSolution(
+                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
+                accepted));
+        slotStart = accepted ? 2 : 1;
+    }
+    // Still none: the zones, whole where their rectangles keep every
     // limit, else their arrangements sized in the copy.
     zoneStart = 0;
-    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0) {
+    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0 && slotStart != 2) {
         const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
         if (!plan.rooms.empty()) {
             bool accepted = false;
@@ -115,7 +138,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     }
     // Several storeys and no whole start: the storeys one at a time, should
     // the search not find a layout of its own soon.
-    if (packStartLayout && completeStartsOffered == 0 && zoneStart != 2) {
+    if (packStartLayout && completeStartsOffered == 0 && slotStart != 2 && zoneStart != 2) {
         std::vector<std::pair<int, int>> roomsByLevel;
         std::map<int, double> slack;
         for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {

@@ -48,6 +48,8 @@ TEST_P(ZoneStartTest, ItsLayoutPassesEveryRule)
     // What the zones give, not how soon: a sanitized build sizes them
     // several times slower.
     layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+    // The zones themselves, not the slot plan that comes before them.
+    layouter.planSlotStart = false;
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     ASSERT_EQ(layouter.zoneStart, 2) << programme.id << ": the zones' start is held";
     const HeldStart* held = findHeldStart(layouter.scip);

@@ -1,0 +1,1202 @@
+#include "layouter/start/SlotPlan.h"
+
+#include "layouter/ModelStages.h"
+#include "layouter/start/DifferenceSystem.h"
+#include "model/Constants.h"
+#include "model/Requirement.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+
+namespace startlayout {
+
+namespace {
+
+// Lengths within this count as equal (metres); far below what a plan can
+// tell apart, far above the rounding of a few hundred additions.
+constexpr double eps = 1e-6;
+// Kept inside a room's limits, so that its area computed back from the
+// rectangle does not fall a rounding below its least.
+constexpr double margin = 1e-7;
+
+enum Side : unsigned { sideEast = 1, sideSouth = 2, sideWest = 4, sideNorth = 8 };
+
+// A requirement as the plan needs it: gross extents (one inner wall
+// included, as the model's l and w), net areas.
+struct Spec {
+    int index = 0, level = 0;
+    double lmin = 0, lmax = 0, wmin = 0, wmax = 0;
+    double amin = 0, amax = 0;
+    double ratioMin = 0, ratioMax = 0;
+    bool horizontal = true;
+    bool corridor = false, stair = false, entrance = false;
+    unsigned wish = 0;
+    double targetW = 0;
+    std::vector<int> doors; // every room it shares a door with, once
+};
+
+unsigned sideOf(const std::string& word)
+{
+    return word == "east" ? sideEast : word == "south" ? sideSouth : word == "west" ? sideWest : word == "north" ? sideNorth : 0u;
+}
+
+// What the room's limits allow for its length at gross width w: its length
+// limits, its area limits at that width and its aspect ratio rows.
+bool lengthRange(const Spec& s, double w, double t, double& lo, double& hi)
+{
+    const double net = w - t;
+    if (net <= 0.0 || w < s.wmin - eps || w > s.wmax + eps)
+        return false;
+    lo = std::max(s.lmin, s.amin / net + t);
+    hi = std::min(s.lmax, s.amax / net + t);
+    if (s.horizontal) {
+        lo = std::max(lo, s.ratioMin * w);
+        hi = std::min(hi, s.ratioMax * w);
+    } else {
+        if (s.ratioMax > 0.0)
+            lo = std::max(lo, w / s.ratioMax);
+        if (s.ratioMin > 0.0)
+            hi = std::min(hi, w / s.ratioMin);
+    }
+    lo += margin;
+    hi -= margin;
+    return lo <= hi;
+}
+
+// The width within the room's limits and `cap` at which it needs the least
+// length, the nearest to its target among equals; NaN where no width up to
+// the cap leaves it a length.
+double shortestWidth(const Spec& s, double cap, double t)
+{
+    const double top = std::min(s.wmax, cap);
+    if (top < s.wmin - eps)
+        return std::nan("");
+    const double bottom = std::min(s.wmin, top);
+    double best = std::nan(""), bestLength = std::numeric_limits<double>::infinity(), bestOff = 0.0;
+    constexpr int steps = 24;
+    for (int k = 0; k <= steps; ++k) {
+        const double w = bottom + (top - bottom) * k / steps;
+        double lo = 0.0, hi = 0.0;
+        if (!lengthRange(s, w, t, lo, hi))
+            continue;
+        const double off = std::fabs(w - s.targetW);
+        if (lo < bestLength - 1e-3 || (lo < bestLength + 1e-3 && off < bestOff)) {
+            best = w;
+            bestLength = lo;
+            bestOff = off;
+        }
+    }
+    return best;
+}
+
+struct Floor {
+    int level = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<ObstacleBox> obstacles;
+    std::vector<PolygonEdge> walls[4]; // east, south, west, north
+};
+
+int sideSlot(unsigned side)
+{
+    return side == sideEast ? 0 : side == sideSouth ? 1 : side == sideWest ? 2 : 3;
+}
+
+enum class Where { none, band, front, back, column };
+
+struct Place {
+    Where where = Where::none;
+    int zone = 0; // front, back: 0 south of the band, 1 north; column: 0 west, 1 east
+    int slot = -1;
+    double y = 0, w = 0, lo = 0, hi = 0;
+    unsigned facing = 0; // the side an entrance reaches
+};
+
+struct Slot {
+    std::vector<int> front, back; // west to east
+};
+
+struct Column {
+    std::vector<int> rooms;
+};
+
+struct LevelPlan {
+    int floor = 0;
+    std::vector<int> band; // west to east
+    double cw = 0.0;       // the band's depth; 0 without one
+    std::vector<Slot> slots[2];
+    std::vector<Column> columns[2]; // west, east; each west to east
+};
+
+struct Plan {
+    double yb = 0.0; // the band's south side, on every level
+    std::vector<LevelPlan> levels;
+    std::vector<Place> places;
+};
+
+class Planner {
+public:
+    Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const modelsupport::FloorData& data,
+            const std::vector<ObstacleBox>& obstacles, double t, double doorWidth, unsigned seed);
+
+    bool usable() const { return ok; }
+    bool attempt(int number, std::vector<int>& failures, std::vector<PackedRoom>& rooms);
+
+private:
+    double zoneBottom(const Plan& plan, const LevelPlan& lp, int zone) const
+    {
+        return zone == 0 ? floors[static_cast<std::size_t>(lp.floor)].y0 : plan.yb + lp.cw;
+    }
+    double zoneTop(const Plan& plan, const LevelPlan& lp, int zone) const
+    {
+        return zone == 0 ? plan.yb : floors[static_cast<std::size_t>(lp.floor)].y1;
+    }
+    double depth(const Plan& plan, const LevelPlan& lp, int zone) const
+    {
+        return zoneTop(plan, lp, zone) - zoneBottom(plan, lp, zone);
+    }
+    bool setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const;
+
+    bool build(const Plan& plan);
+    bool door(const Plan& plan, int a, int b);
+    bool facades(const Plan& plan, int i);
+    double evaluate(const Plan& plan);
+
+    void candidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    void frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    void backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    void columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    bool placeStairs(Plan& plan, std::vector<int>& failures);
+    // The best placements of room i, at most `branching`, best first.
+    std::vector<Plan> options(const Plan& plan, int i, double temperature);
+    // Places the rooms of `sequence` from `next` on, depth first, trying the
+    // next best placement of a room when the rooms after it find none, for
+    // at most `budget` placements.
+    bool search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget, std::vector<int>& failures,
+                double temperature);
+    std::vector<int> order(const std::vector<int>& failures);
+    bool startPlan(Plan& plan, int number);
+    std::vector<PackedRoom> rectangles(const Plan& plan);
+
+    std::vector<Spec> specs;
+    std::vector<Floor> floors;
+    std::map<int, int> floorOfLevel;
+    std::vector<std::vector<int>> corridorChains; // per floor, in the order of their doors
+    std::vector<int> hubs;                        // per floor: its band room where it has no corridor, else -1
+    std::vector<double> bandDepths;               // per floor
+    std::vector<double> bandHeights;              // the band's south sides tried
+    std::vector<int> stairs;
+    static constexpr std::size_t branching = 3;
+    double t, D;
+    bool ok = true;
+    std::mt19937 random;
+    DifferenceSystem system;
+    std::vector<int> p, r; // nodes of each room's west and east side
+};
+
+Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const modelsupport::FloorData& data,
+                 const std::vector<ObstacleBox>& obstacles, double t_, double doorWidth, unsigned seed)
+    : t(t_), D(doorWidth + t_), random(seed)
+{
+    const modelsupport::WallLists walls = modelsupport::makeWallLists(data.polygons);
+    for (const int level : data.levels) {
+        if (floorOfLevel.count(level))
+            continue;
+        const BoundingBox& box = data.box(level);
+        Floor f;
+        f.level = level;
+        f.x0 = box.min.x;
+        f.y0 = box.min.y;
+        f.x1 = box.max.x;
+        f.y1 = box.max.y;
+        for (const ObstacleBox& o : obstacles)
+            if (o.level == level)
+                f.obstacles.push_back(o);
+        const char* names[4] = {"east", "south", "west", "north"};
+        for (int k = 0; k < 4; ++k)
+            f.walls[k] = walls.walls(names[k], level);
+        floorOfLevel[level] = static_cast<int>(floors.size());
+        floors.push_back(f);
+    }
+    const std::size_t n = requirements.size();
+    specs.resize(n);
+    std::vector<std::set<int>> doors(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bg::Requirement& q = *requirements[i];
+        if (q.getIndex() != static_cast<int>(i) || q.getLevel() == bg::anyFloor || !floorOfLevel.count(q.getLevel())) {
+            ok = false;
+            return;
+        }
+        Spec& s = specs[i];
+        s.index = static_cast<int>(i);
+        s.level = q.getLevel();
+        const auto [lmin, lmax] = q.getLengthRange();
+        const auto [wmin, wmax] = q.getWidthRange();
+        s.lmin = lmin + t;
+        s.lmax = std::max(lmin, lmax) + t;
+        s.wmin = wmin + t;
+        s.wmax = std::max(wmin, wmax) + t;
+        const auto [amin, amax] = q.getAreaErrorRange();
+        s.amin = std::max(amin, 0.0);
+        s.amax = amax;
+        const auto [ratioMin, ratioMax] = q.getAspectRatioRange();
+        s.ratioMin = ratioMin;
+        s.ratioMax = ratioMax;
+        s.horizontal = q.getOrientation() == "horizontal";
+        s.corridor = q.getRoomType() == "Corridor";
+        s.stair = q.getRoomType() == "Stair";
+        s.entrance = q.getRoomType() == "Entrance";
+        s.targetW = q.getTargetSize().second + t;
+        for (const std::string& word : modelstages::directionWords(q.getBoundaries()))
+            s.wish |= sideOf(word);
+        for (const int j : q.connectedIndices()) {
+            if (j < 0 || j >= static_cast<int>(n) || j == static_cast<int>(i))
+                continue;
+            doors[i].insert(j);
+            doors[static_cast<std::size_t>(j)].insert(static_cast<int>(i));
+        }
+        if (s.stair)
+            stairs.push_back(static_cast<int>(i));
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        specs[i].doors.assign(doors[i].begin(), doors[i].end());
+    // A stair alone is a room like any other.
+    std::set<int> stairLevels;
+    for (const int s : stairs)
+        stairLevels.insert(specs[static_cast<std::size_t>(s)].level);
+    if (stairLevels.size() < 2 || stairLevels.size() != stairs.size())
+        stairs.clear();
+
+    // Each floor's band: its corridors chained by their doors, from an end.
+    corridorChains.resize(floors.size());
+    hubs.assign(floors.size(), -1);
+    bandDepths.assign(floors.size(), 0.0);
+    for (std::size_t fi = 0; fi < floors.size(); ++fi) {
+        std::vector<int> corridors;
+        for (const Spec& s : specs)
+            if (s.corridor && s.level == floors[fi].level)
+                corridors.push_back(s.index);
+        auto corridorNeighbours = [&](int c) {
+            int count = 0;
+            for (const int d : specs[static_cast<std::size_t>(c)].doors)
+                count += specs[static_cast<std::size_t>(d)].corridor ? 1 : 0;
+            return count;
+        };
+        std::vector<int>& chain = corridorChains[fi];
+        std::set<int> seen;
+        while (chain.size() < corridors.size()) {
+            int start = -1;
+            for (const int c : corridors)
+                if (!seen.count(c) && (start < 0 || corridorNeighbours(c) < corridorNeighbours(start)))
+                    start = c;
+            for (int at = start; at >= 0;) {
+                chain.push_back(at);
+                seen.insert(at);
+                int next = -1;
+                for (const int d : specs[static_cast<std::size_t>(at)].doors)
+                    if (specs[static_cast<std::size_t>(d)].corridor && !seen.count(d)) {
+                        next = d;
+                        break;
+                    }
+                at = next;
+            }
+        }
+        const double floorDepth = floors[fi].y1 - floors[fi].y0;
+        if (chain.empty()) {
+            // No corridor: the room with the most doors, from three up, is the band.
+            int hub = -1;
+            for (const Spec& s : specs)
+                if (s.level == floors[fi].level && s.doors.size() >= 3 &&
+                    (hub < 0 || s.doors.size() > specs[static_cast<std::size_t>(hub)].doors.size()))
+                    hub = s.index;
+            if (hub >= 0) {
+                const Spec& h = specs[static_cast<std::size_t>(hub)];
+                const double w = shortestWidth(h, std::max(h.wmin, 0.3 * floorDepth), t);
+                if (!std::isnan(w)) {
+                    hubs[fi] = hub;
+                    chain.push_back(hub);
+                    bandDepths[fi] = w;
+                }
+            }
+        } else {
+            // One depth for the chain: the deepest least width, so each can be as long as may be.
+            double cw = 0.0;
+            for (const int c : chain)
+                cw = std::max(cw, specs[static_cast<std::size_t>(c)].wmin);
+            bandDepths[fi] = cw;
+        }
+        for (const int c : chain) {
+            double lo = 0.0, hi = 0.0;
+            if (!lengthRange(specs[static_cast<std::size_t>(c)], bandDepths[fi], t, lo, hi))
+                ok = false;
+        }
+    }
+    // Heights of the band tried: the rows balanced, the rows fitted to a room
+    // that must reach both the band and a facade, and in between.
+    const Floor& first = floors.front();
+    const double floorDepth = first.y1 - first.y0;
+    double cw = 0.0;
+    for (double d : bandDepths)
+        cw = std::max(cw, d);
+    bandHeights.push_back(first.y0 + 0.5 * (floorDepth - cw));
+    for (const Spec& s : specs) {
+        bool atBand = false;
+        for (const int d : s.doors)
+            atBand = atBand || specs[static_cast<std::size_t>(d)].corridor || hubs[static_cast<std::size_t>(floorOfLevel[s.level])] == d;
+        if (!atBand || s.corridor)
+            continue;
+        if (s.wish & sideSouth)
+            bandHeights.push_back(first.y0 + s.wmax - 1e-3);
+        if (s.wish & sideNorth)
+            bandHeights.push_back(first.y1 - cw - s.wmax + 1e-3);
+    }
+    for (int k = 3; k <= 7; ++k)
+        bandHeights.push_back(first.y0 + (floorDepth - cw) * k / 10.0);
+    // Level with a missing corner's side, below it or above it: there the
+    // rows' rooms may reach the corner's walls and the band pass it.
+    for (const Floor& f : floors)
+        for (const ObstacleBox& o : f.obstacles) {
+            if (o.y - cw > f.y0 + eps)
+                bandHeights.push_back(o.y - cw);
+            if (o.y + o.height + cw < f.y1 - eps)
+                bandHeights.push_back(o.y + o.height);
+        }
+    // Each once, the balanced first.
+    std::vector<double> unique{bandHeights.front()};
+    for (const double h : bandHeights)
+        if (std::none_of(unique.begin(), unique.end(), [&](double u) { return std::fabs(u - h) < 1e-3; }))
+            unique.push_back(h);
+    bandHeights = unique;
+}
+
+bool Planner::setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const
+{
+    Place& place = plan.places[static_cast<std::size_t>(i)];
+    place.where = where;
+    place.zone = zone;
+    place.slot = slot;
+    place.y = y;
+    place.w = w;
+    place.facing = facing;
+    return lengthRange(specs[static_cast<std::size_t>(i)], w, t, place.lo, place.hi);
+}
+
+bool Planner::build(const Plan& plan)
+{
+    system.clear();
+    const std::size_t n = specs.size();
+    p.assign(n, -1);
+    r.assign(n, -1);
+    auto room = [&](int i) {
+        const Place& place = plan.places[static_cast<std::size_t>(i)];
+        const int a = system.addNode(), b = system.addNode();
+        p[static_cast<std::size_t>(i)] = a;
+        r[static_cast<std::size_t>(i)] = b;
+        system.atLeast(a, b, place.lo);
+        system.atMost(a, b, place.hi);
+    };
+    for (std::size_t li = 0; li < plan.levels.size(); ++li) {
+        const LevelPlan& lp = plan.levels[li];
+        const Floor& f = floors[static_cast<std::size_t>(lp.floor)];
+        const int xw = system.addNode(), xe = system.addNode();
+        system.between(xw, f.x0, f.x1);
+        system.between(xe, f.x0, f.x1);
+        system.atLeast(xw, xe, 0.0);
+        for (std::size_t k = 0; k < lp.band.size(); ++k) {
+            const int c = lp.band[k];
+            room(c);
+            system.atLeast(xw, p[static_cast<std::size_t>(c)], 0.0);
+            system.atMost(xe, r[static_cast<std::size_t>(c)], 0.0);
+            if (k > 0)
+                system.exactly(r[static_cast<std::size_t>(lp.band[k - 1])], p[static_cast<std::size_t>(c)], 0.0);
+        }
+        for (int zone = 0; zone < 2; ++zone) {
+            const double d = depth(plan, lp, zone);
+            int before = xw;
+            for (const Slot& slot : lp.slots[zone]) {
+                const int s = system.addNode(), e = system.addNode();
+                system.atLeast(before, s, 0.0);
+                system.atLeast(s, e, 0.0);
+                system.atMost(xe, e, 0.0);
+                before = e;
+                double deepestFront = 0.0, deepestBack = 0.0;
+                for (int part = 0; part < 2; ++part) {
+                    const std::vector<int>& list = part == 0 ? slot.front : slot.back;
+                    for (std::size_t k = 0; k < list.size(); ++k) {
+                        const int i = list[k];
+                        room(i);
+                        system.atLeast(s, p[static_cast<std::size_t>(i)], 0.0);
+                        system.atMost(e, r[static_cast<std::size_t>(i)], 0.0);
+                        if (k > 0)
+                            system.atLeast(r[static_cast<std::size_t>(list[k - 1])], p[static_cast<std::size_t>(i)], 0.0);
+                        const double w = plan.places[static_cast<std::size_t>(i)].w;
+                        (part == 0 ? deepestFront : deepestBack) = std::max(part == 0 ? deepestFront : deepestBack, w);
+                    }
+                }
+                if (deepestFront + deepestBack > d + eps)
+                    return false;
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            int before = side == 0 ? 0 : xe;
+            const std::vector<Column>& columns = lp.columns[side];
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                const int s = system.addNode(), e = system.addNode();
+                if (side == 0 && k == 0)
+                    system.atLeast(0, s, f.x0);
+                else
+                    system.atLeast(before, s, 0.0);
+                system.atLeast(s, e, 0.0);
+                if (k + 1 == columns.size())
+                    side == 0 ? system.atMost(xw, e, 0.0) : system.atMost(0, e, f.x1);
+                before = e;
+                const std::vector<int>& list = columns[k].rooms;
+                for (std::size_t m = 0; m < list.size(); ++m) {
+                    const int i = list[m];
+                    room(i);
+                    system.atLeast(s, p[static_cast<std::size_t>(i)], 0.0);
+                    system.atMost(e, r[static_cast<std::size_t>(i)], 0.0);
+                    const Place& a = plan.places[static_cast<std::size_t>(i)];
+                    for (std::size_t o = 0; o < m; ++o) {
+                        const Place& b = plan.places[static_cast<std::size_t>(list[o])];
+                        if (std::min(a.y + a.w, b.y + b.w) - std::max(a.y, b.y) > eps)
+                            return false;
+                    }
+                }
+            }
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Place& place = plan.places[i];
+        if (place.where == Where::none)
+            continue;
+        const Floor& f = floors[static_cast<std::size_t>(floorOfLevel.at(specs[i].level))];
+        if (place.y < f.y0 - eps || place.y + place.w > f.y1 + eps)
+            return false;
+        // A missing corner of the floor: rooms level with it keep to its side.
+        for (const ObstacleBox& o : f.obstacles) {
+            if (std::min(place.y + place.w, o.y + o.height) - std::max(place.y, o.y) <= eps)
+                continue;
+            if (o.x + o.width >= f.x1 - eps)
+                system.atMost(0, r[i], o.x);
+            else if (o.x <= f.x0 + eps)
+                system.atLeast(0, p[i], o.x + o.width);
+            else
+                return false;
+        }
+        if (!facades(plan, static_cast<int>(i)))
+            return false;
+        for (const int j : specs[i].doors)
+            if (j > static_cast<int>(i) && plan.places[static_cast<std::size_t>(j)].where != Where::none &&
+                !door(plan, static_cast<int>(i), j))
+                return false;
+    }
+    // The stairs: one rectangle on every level.
+    for (std::size_t k = 1; k < stairs.size(); ++k) {
+        const int a = stairs[k - 1], b = stairs[k];
+        const Place& pa = plan.places[static_cast<std::size_t>(a)];
+        const Place& pb = plan.places[static_cast<std::size_t>(b)];
+        if (pa.where == Where::none || pb.where == Where::none)
+            continue;
+        if (std::fabs(pa.y - pb.y) > eps || std::fabs(pa.w - pb.w) > eps)
+            return false;
+        system.exactly(p[static_cast<std::size_t>(a)], p[static_cast<std::size_t>(b)], 0.0);
+        system.exactly(r[static_cast<std::size_t>(a)], r[static_cast<std::size_t>(b)], 0.0);
+    }
+    return true;
+}
+
+bool Planner::facades(const Plan& plan, int i)
+{
+    const Place& place = plan.places[static_cast<std::size_t>(i)];
+    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const Floor& f = floors[static_cast<std::size_t>(floorOfLevel.at(s.level))];
+    const unsigned sides = s.wish | place.facing;
+    const int a = p[static_cast<std::size_t>(i)], b = r[static_cast<std::size_t>(i)];
+    const double y = place.y, top = place.y + place.w;
+    for (const unsigned side : {sideEast, sideSouth, sideWest, sideNorth}) {
+        if (!(sides & side))
+            continue;
+        // The wall the room's side lies on, or reaches: the longest that can take it.
+        const PolygonEdge* wall = nullptr;
+        double longest = -1.0;
+        for (const PolygonEdge& edge : f.walls[sideSlot(side)]) {
+            const double length = std::fabs(edge.end.x - edge.start.x) + std::fabs(edge.end.y - edge.start.y);
+            bool fits = false;
+            if (side == sideEast)
+                fits = y >= edge.start.y - eps && top <= edge.end.y + eps;
+            else if (side == sideWest)
+                fits = top <= edge.start.y + eps && y >= edge.end.y - eps;
+            else if (side == sideSouth)
+                fits = y <= edge.start.y + eps;
+            else
+                fits = top >= edge.start.y - eps;
+            if (fits && length > longest) {
+                wall = &edge;
+                longest = length;
+            }
+        }
+        if (!wall)
+            return false;
+        if (side == sideEast) {
+            system.atLeast(0, b, wall->start.x);
+        } else if (side == sideWest) {
+            system.atMost(0, a, wall->start.x);
+        } else if (side == sideSouth) {
+            system.atLeast(0, a, wall->start.x);
+            system.atMost(0, b, wall->end.x);
+        } else {
+            system.atLeast(0, a, wall->end.x);
+            system.atMost(0, b, wall->start.x);
+        }
+    }
+    return true;
+}
+
+bool Planner::door(const Plan& plan, int a, int b)
+{
+    const Spec& sa = specs[static_cast<std::size_t>(a)];
+    const Spec& sb = specs[static_cast<std::size_t>(b)];
+    if (sa.level != sb.level)
+        return false;
+    const Place* pa = &plan.places[static_cast<std::size_t>(a)];
+    const Place* pb = &plan.places[static_cast<std::size_t>(b)];
+    // Order the pair by kind: band < front < back < column.
+    if (static_cast<int>(pa->where) > static_cast<int>(pb->where)) {
+        std::swap(pa, pb);
+        std::swap(a, b);
+    }
+    const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(sa.level))];
+    const std::size_t ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
+    auto overlapX = [&]() {
+        system.atLeast(p[ua], r[ub], D);
+        system.atLeast(p[ub], r[ua], D);
+    };
+    auto overlapY = [&]() { return std::min(pa->y + pa->w, pb->y + pb->w) - std::max(pa->y, pb->y) >= D - eps; };
+    auto position = [](const std::vector<int>& list, int i) {
+        return static_cast<int>(std::find(list.begin(), list.end(), i) - list.begin());
+    };
+    if (pa->where == Where::band && pb->where == Where::band)
+        return std::abs(position(lp.band, a) - position(lp.band, b)) == 1;
+    if (pa->where == Where::band && pb->where == Where::front) {
+        overlapX();
+        return true;
+    }
+    if (pa->where == Where::band && pb->where == Where::column) {
+        // At an end of the band, from the column next to it.
+        const std::vector<Column>& columns = lp.columns[pb->zone];
+        const bool inner = pb->zone == 0 ? pb->slot + 1 == static_cast<int>(columns.size()) : pb->slot == 0;
+        const bool end = pb->zone == 0 ? lp.band.front() == a : lp.band.back() == a;
+        if (!inner || !end || !overlapY())
+            return false;
+        if (pb->zone == 0)
+            system.exactly(r[ub], p[ua], 0.0);
+        else
+            system.exactly(r[ua], p[ub], 0.0);
+        return true;
+    }
+    if (pa->where == Where::front && pb->where == Where::front) {
+        if (pa->zone != pb->zone) {
+            // Across the line between the rows of a level without a band.
+            if (lp.cw > eps)
+                return false;
+            overlapX();
+            return true;
+        }
+        // Neighbours along the row, touching.
+        const std::vector<Slot>& slots = lp.slots[pa->zone];
+        const Slot& x = slots[static_cast<std::size_t>(pa->slot)];
+        const Slot& y = slots[static_cast<std::size_t>(pb->slot)];
+        const int ka = position(x.front, a), kb = position(y.front, b);
+        int west = -1, east = -1;
+        if (pa->slot == pb->slot && std::abs(ka - kb) == 1) {
+            west = ka < kb ? a : b;
+            east = ka < kb ? b : a;
+        } else if (pb->slot == pa->slot + 1 && ka + 1 == static_cast<int>(x.front.size()) && kb == 0) {
+            west = a;
+            east = b;
+        } else if (pa->slot == pb->slot + 1 && kb + 1 == static_cast<int>(y.front.size()) && ka == 0) {
+            west = b;
+            east = a;
+        } else {
+            return false;
+        }
+        if (!overlapY())
+            return false;
+        system.exactly(r[static_cast<std::size_t>(west)], p[static_cast<std::size_t>(east)], 0.0);
+        return true;
+    }
+    if (pa->where == Where::front && pb->where == Where::back) {
+        if (pa->zone != pb->zone)
+            return false;
+        if (pa->slot == pb->slot) {
+            // One behind the other, through the wall between them.
+            const double d = depth(plan, lp, pa->zone);
+            if (std::fabs(pa->w + pb->w - d) > eps)
+                return false;
+            overlapX();
+            return true;
+        }
+        // Side by side across two slots, where the front reaches down past
+        // the room behind the next slot's fronts.
+        const std::vector<Slot>& slots = lp.slots[pa->zone];
+        const Slot& x = slots[static_cast<std::size_t>(pa->slot)];
+        const Slot& y = slots[static_cast<std::size_t>(pb->slot)];
+        const int ka = position(x.front, a), kb = position(y.back, b);
+        int west = -1, east = -1;
+        if (pb->slot == pa->slot + 1 && ka + 1 == static_cast<int>(x.front.size()) && kb == 0) {
+            west = a;
+            east = b;
+        } else if (pa->slot == pb->slot + 1 && ka == 0 && kb + 1 == static_cast<int>(y.back.size())) {
+            west = b;
+            east = a;
+        } else {
+            return false;
+        }
+        if (!overlapY())
+            return false;
+        system.exactly(r[static_cast<std::size_t>(west)], p[static_cast<std::size_t>(east)], 0.0);
+        return true;
+    }
+    if (pa->where == Where::back && pb->where == Where::back) {
+        if (pa->zone != pb->zone)
+            return false;
+        const std::vector<Slot>& slots = lp.slots[pa->zone];
+        const Slot& x = slots[static_cast<std::size_t>(pa->slot)];
+        const Slot& y = slots[static_cast<std::size_t>(pb->slot)];
+        const int ka = position(x.back, a), kb = position(y.back, b);
+        int west = -1, east = -1;
+        if (pa->slot == pb->slot && std::abs(ka - kb) == 1) {
+            west = ka < kb ? a : b;
+            east = ka < kb ? b : a;
+        } else if (pb->slot == pa->slot + 1 && ka + 1 == static_cast<int>(x.back.size()) && kb == 0) {
+            west = a;
+            east = b;
+        } else if (pa->slot == pb->slot + 1 && kb + 1 == static_cast<int>(y.back.size()) && ka == 0) {
+            west = b;
+            east = a;
+        } else {
+            return false;
+        }
+        if (!overlapY())
+            return false;
+        system.exactly(r[static_cast<std::size_t>(west)], p[static_cast<std::size_t>(east)], 0.0);
+        return true;
+    }
+    if ((pa->where == Where::front || pa->where == Where::back) && pb->where == Where::column) {
+        // A room at an end of its row, beside the column next to it.
+        const int side = pb->zone;
+        const std::vector<Column>& columns = lp.columns[side];
+        const bool inner = side == 0 ? pb->slot + 1 == static_cast<int>(columns.size()) : pb->slot == 0;
+        const std::vector<Slot>& slots = lp.slots[pa->zone];
+        const Slot& slot = slots[static_cast<std::size_t>(pa->slot)];
+        const std::vector<int>& list = pa->where == Where::front ? slot.front : slot.back;
+        const bool end = side == 0 ? pa->slot == 0 && list.front() == a
+                                   : pa->slot + 1 == static_cast<int>(slots.size()) && list.back() == a;
+        if (!inner || !end || !overlapY())
+            return false;
+        if (side == 0)
+            system.exactly(r[ub], p[ua], 0.0);
+        else
+            system.exactly(r[ua], p[ub], 0.0);
+        return true;
+    }
+    if (pa->where == Where::column && pb->where == Where::column) {
+        if (pa->zone != pb->zone)
+            return false;
+        if (pa->slot == pb->slot) {
+            // One above the other, touching.
+            if (std::fabs(pa->y + pa->w - pb->y) > eps && std::fabs(pb->y + pb->w - pa->y) > eps)
+                return false;
+            overlapX();
+            return true;
+        }
+        if (std::abs(pa->slot - pb->slot) != 1 || !overlapY())
+            return false;
+        const int west = pa->slot < pb->slot ? a : b, east = pa->slot < pb->slot ? b : a;
+        system.exactly(r[static_cast<std::size_t>(west)], p[static_cast<std::size_t>(east)], 0.0);
+        return true;
+    }
+    return false;
+}
+
+// How much room the plan leaves: the mean over its nodes of how far each can
+// still move; -infinity where it does not hold.
+double Planner::evaluate(const Plan& plan)
+{
+    if (!build(plan) || !system.solve())
+        return -std::numeric_limits<double>::infinity();
+    const std::vector<double>& high = system.latest();
+    const std::vector<double>& low = system.earliest();
+    double sum = 0.0;
+    for (std::size_t v = 1; v < high.size(); ++v)
+        sum += high[v] - low[v];
+    return sum / static_cast<double>(std::max<std::size_t>(1, high.size() - 1));
+}
+
+// Renumbers the slots of a zone after one was put in.
+void renumber(Plan& plan, int li, int zone)
+{
+    std::vector<Slot>& slots = plan.levels[static_cast<std::size_t>(li)].slots[zone];
+    for (std::size_t m = 0; m < slots.size(); ++m)
+        for (int part = 0; part < 2; ++part)
+            for (const int j : part == 0 ? slots[m].front : slots[m].back)
+                plan.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
+}
+
+void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
+{
+    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const int li = floorOfLevel.at(s.level);
+    const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
+    for (int zone = 0; zone < 2; ++zone) {
+        const double d = depth(plan, lp, zone);
+        if (d < s.wmin - eps)
+            continue;
+        const unsigned facade = zone == 0 ? sideSouth : sideNorth;
+        const std::vector<Slot>& slots = lp.slots[zone];
+        auto y = [&](double w) { return zone == 0 ? plan.yb - w : plan.yb + lp.cw; };
+        // A room that wishes this row's facade takes the whole depth; an
+        // entrance may, and so reaches the facade anywhere along the row.
+        std::vector<double> widths;
+        const double shortest = shortestWidth(s, d, t);
+        if (s.wish & facade)
+            widths.push_back(d);
+        else if (!std::isnan(shortest))
+            widths.push_back(shortest);
+        if (s.entrance && !(s.wish & facade) && d <= s.wmax + eps && (widths.empty() || std::fabs(widths.back() - d) > eps))
+            widths.push_back(d);
+        for (const double w : widths) {
+            const bool full = std::fabs(w - d) <= eps;
+            for (std::size_t k = 0; k <= slots.size(); ++k) {
+                std::vector<unsigned> facings{0u};
+                if (s.entrance) {
+                    facings.clear();
+                    if (full)
+                        facings.push_back(facade);
+                    else if (k == 0)
+                        facings.push_back(sideWest);
+                    if (!full && k == slots.size())
+                        facings.push_back(sideEast);
+                }
+                for (const unsigned facing : facings) {
+                    Plan c = plan;
+                    std::vector<Slot>& cs = c.levels[static_cast<std::size_t>(li)].slots[zone];
+                    cs.insert(cs.begin() + static_cast<std::ptrdiff_t>(k), Slot{{i}, {}});
+                    renumber(c, li, zone);
+                    if (setPlace(c, i, Where::front, zone, static_cast<int>(k), y(w), w, facing))
+                        out.push_back(std::move(c));
+                }
+            }
+        }
+        // Beside the fronts of a slot that has rooms behind.
+        if (s.entrance || (s.wish & facade))
+            continue;
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (slots[k].back.empty())
+                continue;
+            double deepestBack = 0.0;
+            for (const int j : slots[k].back)
+                deepestBack = std::max(deepestBack, plan.places[static_cast<std::size_t>(j)].w);
+            const double w = shortestWidth(s, d - deepestBack, t);
+            if (std::isnan(w))
+                continue;
+            for (int end = 0; end < 2; ++end) {
+                Plan c = plan;
+                std::vector<int>& front = c.levels[static_cast<std::size_t>(li)].slots[zone][k].front;
+                front.insert(end == 0 ? front.begin() : front.end(), i);
+                if (setPlace(c, i, Where::front, zone, static_cast<int>(k), y(w), w, 0u))
+                    out.push_back(std::move(c));
+            }
+        }
+    }
+}
+
+void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
+{
+    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const int li = floorOfLevel.at(s.level);
+    const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
+    for (int zone = 0; zone < 2; ++zone) {
+        const double d = depth(plan, lp, zone);
+        const unsigned facade = zone == 0 ? sideSouth : sideNorth;
+        const std::vector<Slot>& slots = lp.slots[zone];
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            const Slot& slot = slots[k];
+            if (slot.front.empty())
+                continue;
+            double deepestFront = 0.0, leastFront = 0.0;
+            int partner = -1;
+            for (const int j : slot.front) {
+                const Place& fp = plan.places[static_cast<std::size_t>(j)];
+                deepestFront = std::max(deepestFront, fp.w);
+                const Spec& fs = specs[static_cast<std::size_t>(j)];
+                leastFront = std::max(leastFront, (fs.wish & facade) ? fp.w : fs.wmin);
+                if (std::find(s.doors.begin(), s.doors.end(), j) != s.doors.end())
+                    partner = j;
+            }
+            std::vector<double> widths;
+            if (partner >= 0) {
+                // Through the wall between them: the two fill the depth.
+                widths.push_back(d - plan.places[static_cast<std::size_t>(partner)].w);
+                const double w = shortestWidth(s, d - leastFront, t);
+                if (!std::isnan(w))
+                    widths.push_back(w);
+            } else {
+                double w = shortestWidth(s, d - deepestFront, t);
+                if (std::isnan(w))
+                    w = shortestWidth(s, d - leastFront, t);
+                if (!std::isnan(w))
+                    widths.push_back(w);
+            }
+            for (const double w : widths) {
+                if (w < s.wmin - eps || w > s.wmax + eps)
+                    continue;
+                for (int end = 0; end < 2; ++end) {
+                    if (end == 1 && slot.back.empty())
+                        break;
+                    Plan c = plan;
+                    Slot& cs = c.levels[static_cast<std::size_t>(li)].slots[zone][k];
+                    // Fronts deeper than the room leaves give way, where their limits let them.
+                    bool fits = true;
+                    for (const int j : cs.front) {
+                        Place& fp = c.places[static_cast<std::size_t>(j)];
+                        const double room = d - w;
+                        const double fw = j == partner ? room : std::min(fp.w, room);
+                        if (std::fabs(fw - fp.w) > eps || j == partner) {
+                            const double y = zone == 0 ? c.yb - fw : c.yb + lp.cw;
+                            fits = fits && setPlace(c, j, Where::front, zone, static_cast<int>(k), y, fw, fp.facing);
+                        }
+                    }
+                    if (!fits)
+                        continue;
+                    cs.back.insert(end == 0 ? cs.back.end() : cs.back.begin(), i);
+                    const double y = zone == 0 ? floors[static_cast<std::size_t>(lp.floor)].y0
+                                               : floors[static_cast<std::size_t>(lp.floor)].y1 - w;
+                    if (setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, s.entrance ? facade : 0u))
+                        out.push_back(std::move(c));
+                }
+            }
+        }
+    }
+}
+
+void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
+{
+    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const int li = floorOfLevel.at(s.level);
+    const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
+    const Floor& f = floors[static_cast<std::size_t>(lp.floor)];
+    const double w = shortestWidth(s, f.y1 - f.y0, t);
+    auto facingAt = [&](double y, double width, int side, bool outer) -> std::vector<unsigned> {
+        if (!s.entrance)
+            return {0u};
+        std::vector<unsigned> facings;
+        if (std::fabs(y - f.y0) <= eps)
+            facings.push_back(sideSouth);
+        if (std::fabs(y + width - f.y1) <= eps)
+            facings.push_back(sideNorth);
+        if (outer)
+            facings.push_back(side == 0 ? sideWest : sideEast);
+        return facings;
+    };
+    bool atBandEnd[2] = {false, false};
+    for (const int d : s.doors) {
+        if (!lp.band.empty() && d == lp.band.front())
+            atBandEnd[0] = true;
+        if (!lp.band.empty() && d == lp.band.back())
+            atBandEnd[1] = true;
+    }
+    for (int side = 0; side < 2; ++side) {
+        const std::vector<Column>& columns = lp.columns[side];
+        // A new column, innermost or outermost.
+        if (!std::isnan(w)) {
+            std::vector<double> heights{f.y0, f.y1 - w};
+            // Beside the band's end: level with its middle, its top or its bottom.
+            if (atBandEnd[side])
+                for (const double y : {plan.yb + 0.5 * lp.cw - 0.5 * w, plan.yb + lp.cw - w, plan.yb})
+                    heights.push_back(std::clamp(y, f.y0, f.y1 - w));
+            for (int inner = 0; inner < 2; ++inner) {
+                if (inner == 1 && columns.empty())
+                    break;
+                const std::size_t k = (side == 0) == (inner == 0) ? columns.size() : 0;
+                const bool outer = side == 0 ? k == 0 : k == columns.size();
+                for (const double y : heights) {
+                    for (const unsigned facing : facingAt(y, w, side, outer)) {
+                        Plan c = plan;
+                        std::vector<Column>& cc = c.levels[static_cast<std::size_t>(li)].columns[side];
+                        cc.insert(cc.begin() + static_cast<std::ptrdiff_t>(k), Column{{i}});
+                        for (std::size_t m = 0; m < cc.size(); ++m)
+                            for (const int j : cc[m].rooms)
+                                c.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
+                        if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
+                            out.push_back(std::move(c));
+                    }
+                }
+            }
+        }
+        // Into a gap of a column: at its bottom and at its top.
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            std::vector<std::pair<double, double>> taken;
+            for (const int j : columns[k].rooms) {
+                const Place& q = plan.places[static_cast<std::size_t>(j)];
+                taken.push_back({q.y, q.y + q.w});
+            }
+            std::sort(taken.begin(), taken.end());
+            double bottom = f.y0;
+            taken.push_back({f.y1, f.y1});
+            for (const auto& [from, to] : taken) {
+                const double gap = from - bottom;
+                const double wg = shortestWidth(s, gap, t);
+                if (!std::isnan(wg)) {
+                    const bool outer = side == 0 ? k == 0 : k + 1 == columns.size();
+                    for (const double y : {bottom, from - wg}) {
+                        for (const unsigned facing : facingAt(y, wg, side, outer)) {
+                            Plan c = plan;
+                            c.levels[static_cast<std::size_t>(li)].columns[side][k].rooms.push_back(i);
+                            if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, wg, facing))
+                                out.push_back(std::move(c));
+                        }
+                        if (std::fabs(from - wg - bottom) <= eps)
+                            break;
+                    }
+                }
+                bottom = std::max(bottom, to);
+            }
+        }
+    }
+}
+
+void Planner::candidates(const Plan& plan, int i, std::vector<Plan>& out) const
+{
+    out.clear();
+    frontCandidates(plan, i, out);
+    const Spec& s = specs[static_cast<std::size_t>(i)];
+    bool needsBand = false;
+    for (const int d : s.doors)
+        needsBand = needsBand || plan.places[static_cast<std::size_t>(d)].where == Where::band;
+    if (!needsBand)
+        backCandidates(plan, i, out);
+    columnCandidates(plan, i, out);
+}
+
+std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
+{
+    std::vector<Plan> all;
+    candidates(plan, i, all);
+    std::vector<std::pair<double, std::size_t>> scored;
+    std::normal_distribution<double> noise(0.0, 1.0);
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        const double score = evaluate(all[k]);
+        if (score > -std::numeric_limits<double>::infinity())
+            scored.push_back({score * (1.0 + temperature * noise(random)), k});
+    }
+    std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Plan> best;
+    for (std::size_t k = 0; k < scored.size() && k < branching; ++k)
+        best.push_back(std::move(all[scored[k].second]));
+    return best;
+}
+
+bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget,
+                     std::vector<int>& failures, double temperature)
+{
+    while (next < sequence.size() && plan.places[static_cast<std::size_t>(sequence[next])].where != Where::none)
+        ++next;
+    if (next == sequence.size())
+        return true;
+    const int i = sequence[next];
+    if (--budget < 0)
+        return false;
+    std::vector<Plan> choices = options(plan, i, temperature);
+    if (choices.empty())
+        ++failures[static_cast<std::size_t>(i)];
+    for (Plan& choice : choices) {
+        if (search(choice, sequence, next + 1, budget, failures, temperature)) {
+            plan = std::move(choice);
+            return true;
+        }
+        if (budget < 0)
+            return false;
+    }
+    return false;
+}
+
+bool Planner::placeStairs(Plan& plan, std::vector<int>& failures)
+{
+    if (stairs.empty())
+        return true;
+    std::vector<std::pair<double, Plan>> options;
+    for (int zone = 0; zone < 2; ++zone) {
+        double w = std::numeric_limits<double>::infinity();
+        for (const int s : stairs) {
+            const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(specs[static_cast<std::size_t>(s)].level))];
+            const double ws = shortestWidth(specs[static_cast<std::size_t>(s)], depth(plan, lp, zone), t);
+            w = std::isnan(ws) ? -1.0 : std::min(w, ws);
+            if (w < 0.0)
+                break;
+        }
+        if (w < 0.0)
+            continue;
+        Plan c = plan;
+        bool fits = true;
+        for (const int s : stairs) {
+            LevelPlan& lp = c.levels[static_cast<std::size_t>(floorOfLevel.at(specs[static_cast<std::size_t>(s)].level))];
+            lp.slots[zone].insert(lp.slots[zone].begin(), Slot{{s}, {}});
+            renumber(c, lp.floor, zone);
+            const double y = zone == 0 ? c.yb - w : c.yb + lp.cw;
+            fits = fits && setPlace(c, s, Where::front, zone, 0, y, w, 0u);
+        }
+        const double score = fits ? evaluate(c) : -std::numeric_limits<double>::infinity();
+        if (score > -std::numeric_limits<double>::infinity())
+            options.push_back({score + std::uniform_real_distribution<double>(0.0, 0.5)(random), std::move(c)});
+    }
+    if (options.empty()) {
+        for (const int s : stairs)
+            ++failures[static_cast<std::size_t>(s)];
+        return false;
+    }
+    std::sort(options.begin(), options.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    plan = std::move(options.front().second);
+    return true;
+}
+
+std::vector<int> Planner::order(const std::vector<int>& failures)
+{
+    const std::size_t n = specs.size();
+    std::uniform_real_distribution<double> noise(0.0, 4.0);
+    std::vector<std::pair<double, int>> keyed;
+    std::vector<char> satellite(n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Spec& s = specs[i];
+        bool band = false;
+        for (const int d : s.doors)
+            band = band || specs[static_cast<std::size_t>(d)].corridor ||
+                   hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))] == d;
+        const bool inBand = s.corridor || hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))] == s.index;
+        if (inBand || (s.stair && !stairs.empty()))
+            continue;
+        // A room whose doors all go to rooms follows its partner.
+        satellite[i] = !band && !s.doors.empty() && s.wish == 0 && !s.entrance;
+        double key = s.entrance ? 50.0 : s.wish ? 40.0 : band ? 30.0 : !s.doors.empty() ? 20.0 : 10.0;
+        key += std::min(10.0, 0.1 * s.amin) + 12.0 * failures[i] + noise(random);
+        if (!satellite[i])
+            keyed.push_back({key, s.index});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> result;
+    std::vector<char> taken(n, 0);
+    std::function<void(int)> take = [&](int i) {
+        if (taken[static_cast<std::size_t>(i)])
+            return;
+        taken[static_cast<std::size_t>(i)] = 1;
+        result.push_back(i);
+        for (const int d : specs[static_cast<std::size_t>(i)].doors)
+            if (satellite[static_cast<std::size_t>(d)])
+                take(d);
+    };
+    for (const auto& [key, i] : keyed)
+        take(i);
+    for (std::size_t i = 0; i < n; ++i)
+        if (satellite[i])
+            take(static_cast<int>(i));
+    return result;
+}
+
+bool Planner::startPlan(Plan& plan, int number)
+{
+    plan.places.assign(specs.size(), Place{});
+    plan.levels.assign(floors.size(), LevelPlan{});
+    // Each height of the band with the chain one way and the other, in
+    // turn; after two rounds now and then moved a little.
+    const int round = number / static_cast<int>(2 * bandHeights.size());
+    double yb = bandHeights[static_cast<std::size_t>(number / 2) % bandHeights.size()];
+    if (round >= 2 && random() % 3 == 0)
+        yb += std::uniform_real_distribution<double>(-0.6, 0.6)(random);
+    plan.yb = yb;
+    const bool reversed = number % 2 == 1;
+    for (std::size_t fi = 0; fi < floors.size(); ++fi) {
+        LevelPlan& lp = plan.levels[fi];
+        lp.floor = static_cast<int>(fi);
+        lp.band = corridorChains[fi];
+        if (reversed)
+            std::reverse(lp.band.begin(), lp.band.end());
+        lp.cw = lp.band.empty() ? 0.0 : bandDepths[fi];
+        const Floor& f = floors[fi];
+        if (yb < f.y0 || yb + lp.cw > f.y1)
+            return false;
+        for (std::size_t k = 0; k < lp.band.size(); ++k)
+            if (!setPlace(plan, lp.band[k], Where::band, 0, static_cast<int>(k), yb, lp.cw, 0u))
+                return false;
+    }
+    return true;
+}
+
+std::vector<PackedRoom> Planner::rectangles(const Plan& plan)
+{
+    std::vector<PackedRoom> rooms;
+    if (!build(plan) || !system.solve())
+        return rooms;
+    // The solutions form a convex set: halfway between the earliest and the
+    // latest is one, and keeps the rooms off their limits where it can.
+    const std::vector<double>& high = system.latest();
+    const std::vector<double>& low = system.earliest();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const Place& place = plan.places[i];
+        const double x0 = 0.5 * (high[static_cast<std::size_t>(p[i])] + low[static_cast<std::size_t>(p[i])]);
+        const double x1 = 0.5 * (high[static_cast<std::size_t>(r[i])] + low[static_cast<std::size_t>(r[i])]);
+        rooms.push_back({static_cast<int>(i), x0, place.y, x1 - x0, place.w});
+    }
+    return rooms;
+}
+
+bool Planner::attempt(int number, std::vector<int>& failures, std::vector<PackedRoom>& rooms)
+{
+    Plan plan;
+    if (!startPlan(plan, number) || evaluate(plan) == -std::numeric_limits<double>::infinity())
+        return false;
+    if (!placeStairs(plan, failures))
+        return false;
+    // The first round of heights and directions goes by the scores alone;
+    // later ones weigh them with some noise.
+    const int round = number / static_cast<int>(2 * bandHeights.size());
+    const double temperature = round == 0 ? 0.0 : std::min(0.5, 0.1 * round);
+    const std::vector<int> sequence = order(failures);
+    int budget = 3 * static_cast<int>(sequence.size()) + 10;
+    if (!search(plan, sequence, 0, budget, failures, temperature))
+        return false;
+    rooms = rectangles(plan);
+    return !rooms.empty();
+}
+
+} // namespace
+
+SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
+                         double doorWidth, const SlotPlanOptions& options)
+{
+    SlotPlanResult result;
+    result.failures.assign(requirements.size(), 0);
+    if (requirements.empty() || floors.levels.empty())
+        return result;
+    Planner planner(requirements, floors, obstacles, t, doorWidth, options.seed);
+    if (!planner.usable())
+        return result;
+    const auto start = std::chrono::steady_clock::now();
+    for (int number = 0; number < options.attempts; ++number) {
+        if (number > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.seconds)
+            break;
+        ++result.attempts;
+        if (planner.attempt(number, result.failures, result.rooms))
+            break;
+        result.rooms.clear();
+    }
+    return result;
+}
+
+} // namespace startlayout

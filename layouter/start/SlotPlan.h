@@ -1,0 +1,57 @@
+#pragma once
+
+#include "layouter/ModelSupport.h"
+#include "layouter/start/StartLayout.h"
+
+#include <memory>
+#include <vector>
+
+namespace bg {
+class Requirement;
+}
+
+// A first layout drawn the way a double-loaded corridor plan is drawn, for
+// programmes whose floors the search alone lays out late or never. On each
+// level the corridors lie in one band across the floor, chained in the order
+// of their doors (or the room with the most doors, where a level has no
+// corridor); south and north of the band stand slots, each one room or more
+// at the band (the front, where the doors to the corridors are) and rooms
+// behind them at the facade; columns of rooms of the whole depth may stand
+// beyond the band's ends. Rooms are added one at a time, most bound first,
+// each where it leaves the plan the most room to spare.
+//
+// Once each room's depth and its place in that order are chosen, everything
+// left along x is a system of difference constraints (DifferenceSystem.h):
+// each room's length within what its limits allow at its depth, the slots in
+// order, the doors' shared walls, the facades reached, the stairs one above
+// the other. It is decided exactly in microseconds, so thousands of
+// placements are weighed in the time one solve of the model takes, and what
+// comes out satisfies every row of the fixed-floor model by construction.
+// Attempts differ in the band's height, the chain's direction and the order
+// of the rooms; a room that found no place goes earlier next time.
+namespace startlayout {
+
+struct SlotPlanOptions {
+    // Wall-clock seconds the attempts may take together.
+    double seconds = 0.1;
+    // At most this many attempts.
+    int attempts = 1 << 30;
+    unsigned seed = 1;
+};
+
+struct SlotPlanResult {
+    // One rectangle per requirement, in index order; empty when no attempt
+    // placed every room, or the programme is one the plan cannot take (a room
+    // on any floor, a level without a floor, a floor whose missing parts do
+    // not reach its west or east side).
+    std::vector<PackedRoom> rooms;
+    int attempts = 0;
+    // Per requirement, the attempts it found no place in.
+    std::vector<int> failures;
+};
+
+SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                         const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
+                         double doorWidth, const SlotPlanOptions& options);
+
+} // namespace startlayout

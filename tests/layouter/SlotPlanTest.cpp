@@ -1,0 +1,222 @@
+// The slot plan: the difference constraints it decides each placement by,
+// the layouts it gives programmes of the benchmark's population (held as the
+// first layout, passing the independent checker with every rule), and the
+// programmes it leaves to the other starts.
+
+#include "support/LayoutChecker.h"
+#include "support/LayouterSupport.h"
+#include "support/ModelFixtures.h"
+
+#include "bench/Programmes.h"
+#include "layouter/Layouter.h"
+#include "layouter/start/DifferenceSystem.h"
+#include "layouter/start/HeldStart.h"
+#include "layouter/start/SlotPlan.h"
+#include "model/BuildingParameters.h"
+#include "model/Constants.h"
+#include "model/Project.h"
+#include "model/Proposal.h"
+
+#include <gtest/gtest.h>
+#include <scip/scip.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::ProgrammeKind;
+using bench::ProgrammeSpec;
+using startlayout::DifferenceSystem;
+
+TEST(DifferenceSystem, GivesTheEarliestAndLatestValuesOrRefusesAContradiction)
+{
+    // A room from a to b, 3 to 4 long, starting at 2 or later, ending by 10.
+    DifferenceSystem system;
+    const int a = system.addNode(), b = system.addNode();
+    system.atLeast(a, b, 3.0);
+    system.atMost(a, b, 4.0);
+    system.between(a, 2.0, 100.0);
+    system.between(b, -100.0, 10.0);
+    ASSERT_TRUE(system.solve());
+    EXPECT_DOUBLE_EQ(system.earliest()[static_cast<std::size_t>(a)], 2.0);
+    EXPECT_DOUBLE_EQ(system.earliest()[static_cast<std::size_t>(b)], 5.0);
+    EXPECT_DOUBLE_EQ(system.latest()[static_cast<std::size_t>(a)], 7.0);
+    EXPECT_DOUBLE_EQ(system.latest()[static_cast<std::size_t>(b)], 10.0);
+
+    // Ending by 4.9 leaves it no length of 3.
+    system.between(b, -100.0, 4.9);
+    EXPECT_FALSE(system.solve());
+}
+
+// A wall end that the clipping of the floor left a few nanometres off the
+// corner it meets is no contradiction; a millimetre is.
+TEST(DifferenceSystem, ToleratesRoundingButNotAMillimetre)
+{
+    struct Case {
+        double reach, limit;
+        bool holds;
+    };
+    const Case cases[] = {{7.281104, 7.281103998, true}, {7.281104, 7.281104, true}, {7.282, 7.281, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.reach) + " against " + std::to_string(c.limit));
+        DifferenceSystem system;
+        const int east = system.addNode();
+        system.atLeast(0, east, c.reach);
+        system.atMost(0, east, c.limit);
+        EXPECT_EQ(system.solve(), c.holds);
+    }
+}
+
+class SlotPlanTest : public ::testing::TestWithParam<ProgrammeSpec> {};
+
+// Programmes of the population, from 6 to 40 rooms, on one to three
+// storeys, rectangles and L's, planted and briefs; among them those the
+// search and the zones laid out late or never: b12-1-016L; b08-1-004L,
+// whose entrance, WC and living room all wish the east facade, the WC
+// reaching the L's inner east wall; b11-1-006, whose bath, joined to the
+// living room, stands beside it in a column of its own to reach the south
+// facade; and briefs of 30 to 36 rooms on two and three storeys.
+TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
+{
+    const bench::Programme programme = bench::makeProgramme(GetParam());
+    const auto proposal = programme.project->proposals.front();
+    SolutionHistory history;
+    Layouter layouter(proposal, 1);
+    layouter.solutions = &history;
+    // What the plan gives, not how soon: a sanitized build is several times slower.
+    layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    ASSERT_EQ(layouter.slotStart, 2) << programme.id << ": the slot plan's start is held";
+    EXPECT_EQ(layouter.zoneStart, 0) << "the zones are not tried after it";
+    const HeldStart* held = findHeldStart(layouter.scip);
+    ASSERT_NE(held, nullptr);
+    layouter.applySolution(held->solution());
+    kovra_test::LayoutRules rules;
+    rules.facades = true;
+    rules.doors = true;
+    for (const Obstacle& o : layouter.obstacles)
+        rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    const auto problems = kovra_test::checkLayout(proposal, rules);
+    EXPECT_TRUE(problems.empty()) << programme.id << "\n" << kovra_test::describe(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
+                         ::testing::Values(ProgrammeSpec{1, 7, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeSpec{16, 12, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeSpec{4, 8, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeSpec{6, 11, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeSpec{20, 11, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeSpec{2, 22, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeSpec{4, 23, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeSpec{3, 18, 3, false, ProgrammeKind::Planted},
+                                           ProgrammeSpec{5, 40, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeSpec{2, 36, 2, false, ProgrammeKind::Brief},
+                                           ProgrammeSpec{6, 34, 3, false, ProgrammeKind::Brief},
+                                           ProgrammeSpec{12, 31, 3, true, ProgrammeKind::Brief}),
+                         [](const auto& info) {
+                             return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
+                                    std::to_string(info.param.rooms) + "_floors" +
+                                    std::to_string(info.param.floors) + "_seed" + std::to_string(info.param.seed) +
+                                    (info.param.lShaped ? "_L" : "");
+                         });
+
+struct Inputs {
+    std::shared_ptr<bg::Proposal> proposal;
+    modelsupport::FloorData floors;
+    std::vector<startlayout::ObstacleBox> obstacles;
+};
+
+Inputs inputsOf(const std::shared_ptr<bg::Proposal>& proposal)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    Inputs in;
+    in.proposal = proposal;
+    in.floors = modelsupport::computeFloorData(proposal->getBuilding()->getFloors(), parameters.outerWallStrength - 0.5 * t);
+    Layouter layouter(proposal, 1);
+    for (const Obstacle& o : layouter.obstacles)
+        in.obstacles.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    return in;
+}
+
+startlayout::SlotPlanResult plan(const Inputs& in, double seconds = 0.2)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    startlayout::SlotPlanOptions options;
+    options.seconds = seconds * kovra_test::budgetFactor();
+    return startlayout::planSlots(in.proposal->requirementSet->getRequirements(), in.floors, in.obstacles,
+                                  parameters.innerWallStrength, parameters.doorWidth, options);
+}
+
+using Range = bg::Requirement::Range;
+
+std::shared_ptr<bg::Requirement> room(int index, const std::string& type, Range length, Range width,
+                                      std::vector<int> doors, const std::string& wish = "whatever", int level = 0)
+{
+    doors.push_back(-1);
+    const double area = 0.25 * (length.first + length.second) * (width.first + width.second);
+    return std::make_shared<bg::Requirement>(
+        index, type + " " + std::to_string(index), doors, area, type,
+        Range{0.5 * (length.first + length.second), 0.5 * (width.first + width.second)}, length, width,
+        Range{0.2, 5.0}, Vec2(-999, -999), level, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
+}
+
+// A corridor with an office on each side and a store without doors on a
+// floor of 14 x 9 m: the plan places every room, each of the offices
+// sharing at least a door's width and a wall with the corridor.
+TEST(SlotPlan, PlacesRoomsAlongTheirCorridor)
+{
+    const Inputs in = inputsOf(kovra_test::makeProposal(
+        kovra_test::makeRectBuilding(14.0, 9.0),
+        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}),
+                                        room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
+                                        room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "north"),
+                                        room(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
+    const startlayout::SlotPlanResult result = plan(in);
+    ASSERT_EQ(result.rooms.size(), 4u);
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double D = parameters.doorWidth + parameters.innerWallStrength;
+    const startlayout::PackedRoom& corridor = result.rooms[0];
+    for (const int office : {1, 2}) {
+        SCOPED_TRACE("office " + std::to_string(office));
+        const startlayout::PackedRoom& r = result.rooms[static_cast<std::size_t>(office)];
+        const double shared = std::min(r.x + r.l, corridor.x + corridor.l) - std::max(r.x, corridor.x);
+        EXPECT_GE(shared, D - 1e-6);
+        const bool touching = std::fabs(r.y + r.w - corridor.y) < 1e-6 || std::fabs(corridor.y + corridor.w - r.y) < 1e-6;
+        EXPECT_TRUE(touching);
+    }
+    const BoundingBox& box = in.floors.box(0);
+    EXPECT_NEAR(result.rooms[1].y, box.min.y, 1e-6) << "the south office on the south facade";
+    EXPECT_NEAR(result.rooms[2].y + result.rooms[2].w, box.max.y, 1e-6) << "the north office on the north facade";
+}
+
+// What the plan leaves to the other starts: a room on any floor, a room
+// that fits no floor (named as the one without a place), and, in the
+// application, a floor its rooms must fill.
+TEST(SlotPlan, LeavesWhatItCannotTakeToTheOtherStarts)
+{
+    const auto building = kovra_test::makeRectBuilding(14.0, 9.0);
+    const Inputs anyFloor = inputsOf(kovra_test::makeProposal(
+        building, kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
+                                                  room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever",
+                                                       bg::anyFloor)})));
+    EXPECT_TRUE(plan(anyFloor).rooms.empty());
+
+    const Inputs tooDeep = inputsOf(kovra_test::makeProposal(
+        building, kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
+                                                  room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+                                                  room(2, "Hall", {3.0, 5.0}, {9.5, 12.0}, {})})));
+    const startlayout::SlotPlanResult result = plan(tooDeep, 0.05);
+    EXPECT_TRUE(result.rooms.empty());
+    ASSERT_EQ(result.failures.size(), 3u);
+    EXPECT_GT(result.failures[2], 0) << "the hall deeper than the floor";
+    EXPECT_EQ(result.failures[1], 0);
+
+    Layouter filled(bench::makeProgramme(ProgrammeSpec{1, 7, 1, false, ProgrammeKind::Planted}).project->proposals.front(),
+                    0);
+    ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
+    EXPECT_EQ(filled.slotStart, 0) << "with \"Fill All\" the plan's free space would break the fill";
+}
+
+} // namespace
