@@ -41,13 +41,13 @@ bool DifferenceSystem::shortestPaths(bool reversed, std::vector<double>& distanc
     }
     distance.assign(n, infinity);
     queued.assign(n, 0);
-    hops.assign(n, 0);
+    parent.assign(n, -1);
     queue.clear();
     distance[0] = 0.0;
     queue.push_back(0);
     queued[0] = 1;
     // A ring buffer over `queue`: a node is in it at most once.
-    std::size_t head = 0, size = 1;
+    std::size_t head = 0, size = 1, relaxations = 0;
     queue.resize(n);
     while (size > 0) {
         const int u = queue[head];
@@ -61,10 +61,11 @@ bool DifferenceSystem::shortestPaths(bool reversed, std::vector<double>& distanc
             const double dv = du + e.weight;
             if (dv < distance[static_cast<std::size_t>(v)] - slack) {
                 distance[static_cast<std::size_t>(v)] = dv;
-                // A shortest path of n edges or more runs round a negative
-                // cycle.
-                hops[static_cast<std::size_t>(v)] = hops[static_cast<std::size_t>(u)] + 1;
-                if (hops[static_cast<std::size_t>(v)] >= static_cast<int>(n))
+                parent[static_cast<std::size_t>(v)] = u;
+                // Every n improvements, a negative cycle shows as a cycle of
+                // the paths' last steps; most systems tried do not hold, and
+                // this finds out in a few passes rather than n.
+                if (++relaxations % n == 0 && parentsCycle())
                     return false;
                 if (!queued[static_cast<std::size_t>(v)]) {
                     queued[static_cast<std::size_t>(v)] = 1;
@@ -75,6 +76,25 @@ bool DifferenceSystem::shortestPaths(bool reversed, std::vector<double>& distanc
         }
     }
     return true;
+}
+
+bool DifferenceSystem::parentsCycle()
+{
+    // 0 unvisited, 1 on the walk being followed, 2 done.
+    mark.assign(count, 0);
+    for (std::size_t start = 0; start < count; ++start) {
+        int v = static_cast<int>(start);
+        while (v >= 0 && mark[static_cast<std::size_t>(v)] == 0) {
+            mark[static_cast<std::size_t>(v)] = 1;
+            v = parent[static_cast<std::size_t>(v)];
+        }
+        if (v >= 0 && mark[static_cast<std::size_t>(v)] == 1)
+            return true;
+        for (v = static_cast<int>(start); v >= 0 && mark[static_cast<std::size_t>(v)] == 1;
+             v = parent[static_cast<std::size_t>(v)])
+            mark[static_cast<std::size_t>(v)] = 2;
+    }
+    return false;
 }
 
 bool DifferenceSystem::solve()

@@ -55,13 +55,15 @@ private:
     // Shortest paths from node 0 along the edges (or against them); false on a
     // negative cycle.
     bool shortestPaths(bool reversed, std::vector<double>& distance);
+    // Whether the last steps of the current paths run round a cycle.
+    bool parentsCycle();
 
     std::size_t count = 0;
     std::vector<Edge> edges;
     std::vector<double> high, low;
     // Scratch of shortestPaths, kept between solves.
-    std::vector<int> queue, hops;
-    std::vector<char> queued;
+    std::vector<int> queue, parent;
+    std::vector<char> queued, mark;
     std::vector<int> first, next;
 };
 

@@ -171,15 +171,20 @@ private:
     void frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
     void backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
     void columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
-    bool placeStairs(Plan& plan, std::vector<int>& failures);
-    // The best placements of room i, at most `branching`, best first.
+    // The plan with the stairs added, each way that holds, best first; the
+    // plan itself where there are no stairs to join.
+    std::vector<Plan> stairOptions(const Plan& plan, std::vector<int>& failures);
+    // The best placements of room i, at most `branching`, best first;
+    // only those that leave each room it has a door to and that is still
+    // to come some place of its own.
     std::vector<Plan> options(const Plan& plan, int i, double temperature);
+    bool partnersFit(const Plan& plan, int i);
     // Places the rooms of `sequence` from `next` on, depth first, trying the
     // next best placement of a room when the rooms after it find none, for
     // at most `budget` placements.
     bool search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget, std::vector<int>& failures,
                 double temperature);
-    std::vector<int> order(const std::vector<int>& failures);
+    std::vector<int> order(const Plan& plan, const std::vector<int>& failures);
     bool startPlan(Plan& plan, int number);
     std::vector<PackedRoom> rectangles(const Plan& plan);
 
@@ -190,8 +195,26 @@ private:
     std::vector<int> hubs;                        // per floor: its band room where it has no corridor, else -1
     std::vector<double> bandDepths;               // per floor
     std::vector<double> bandHeights;              // the band's south sides tried
+    // Which part of each floor's chain the band holds: all of it, or the
+    // corridors up to or from one that serves a room wishing the west or
+    // east facade, so that the band can end there; the corridors beyond
+    // then stand in the rows like rooms, each beside the one before.
+    struct BandPart {
+        int floor = -1; // -1: every floor's whole chain
+        std::size_t first = 0, last = 0;
+    };
+    std::vector<BandPart> bandParts;
+    // The attempts' settings in their first round: each band part at each
+    // height, the chain one way and the other.
+    struct Setup {
+        std::size_t part = 0;
+        double yb = 0.0;
+        bool reversed = false;
+    };
+    std::vector<Setup> setups;
     std::vector<int> stairs;
     static constexpr std::size_t branching = 3;
+    static constexpr double columnWeight = 0.85;
     double t, D;
     bool ok = true;
     std::mt19937 random;
@@ -350,10 +373,11 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             atBand = atBand || specs[static_cast<std::size_t>(d)].corridor || hubs[static_cast<std::size_t>(floorOfLevel[s.level])] == d;
         if (!atBand || s.corridor)
             continue;
-        if (s.wish & sideSouth)
-            bandHeights.push_back(first.y0 + s.wmax - 1e-3);
-        if (s.wish & sideNorth)
-            bandHeights.push_back(first.y1 - cw - s.wmax + 1e-3);
+        // An entrance may reach its facade across its row as well.
+        if ((s.wish & sideSouth) || s.entrance)
+            bandHeights.push_back(first.y0 + s.wmax);
+        if ((s.wish & sideNorth) || s.entrance)
+            bandHeights.push_back(first.y1 - cw - s.wmax);
     }
     for (int k = 3; k <= 7; ++k)
         bandHeights.push_back(first.y0 + (floorDepth - cw) * k / 10.0);
@@ -372,6 +396,26 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         if (std::none_of(unique.begin(), unique.end(), [&](double u) { return std::fabs(u - h) < 1e-3; }))
             unique.push_back(h);
     bandHeights = unique;
+
+    bandParts.push_back(BandPart{});
+    for (std::size_t fi = 0; fi < floors.size(); ++fi) {
+        const std::vector<int>& chain = corridorChains[fi];
+        if (hubs[fi] >= 0)
+            continue;
+        for (std::size_t k = 1; k + 1 < chain.size(); ++k) {
+            bool endWish = false;
+            for (const int d : specs[static_cast<std::size_t>(chain[k])].doors)
+                endWish = endWish || (specs[static_cast<std::size_t>(d)].wish & (sideEast | sideWest)) != 0;
+            if (!endWish)
+                continue;
+            bandParts.push_back({static_cast<int>(fi), 0, k});
+            bandParts.push_back({static_cast<int>(fi), k, chain.size() - 1});
+        }
+    }
+    for (const double yb : bandHeights)
+        for (std::size_t part = 0; part < bandParts.size(); ++part)
+            for (const bool reversed : {false, true})
+                setups.push_back({part, yb, reversed});
 }
 
 bool Planner::setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const
@@ -442,32 +486,50 @@ bool Planner::build(const Plan& plan)
                     return false;
             }
         }
+        // Columns stand west and east of the rooms of the band and the rows
+        // that lie level with them, and of the columns nearer the band; a
+        // row's room above or below a column's room may pass it.
+        std::vector<int> inRows;
+        for (const int c : lp.band)
+            inRows.push_back(c);
+        for (int zone = 0; zone < 2; ++zone)
+            for (const Slot& slot : lp.slots[zone])
+                for (int part = 0; part < 2; ++part)
+                    for (const int i : part == 0 ? slot.front : slot.back)
+                        inRows.push_back(i);
+        auto level = [&](int a, int b) {
+            const Place& pa = plan.places[static_cast<std::size_t>(a)];
+            const Place& pb = plan.places[static_cast<std::size_t>(b)];
+            return std::min(pa.y + pa.w, pb.y + pb.w) - std::max(pa.y, pb.y) > eps;
+        };
         for (int side = 0; side < 2; ++side) {
-            int before = side == 0 ? 0 : xe;
             const std::vector<Column>& columns = lp.columns[side];
-            for (std::size_t k = 0; k < columns.size(); ++k) {
-                const int s = system.addNode(), e = system.addNode();
-                if (side == 0 && k == 0)
-                    system.atLeast(0, s, f.x0);
-                else
-                    system.atLeast(before, s, 0.0);
-                system.atLeast(s, e, 0.0);
-                if (k + 1 == columns.size())
-                    side == 0 ? system.atMost(xw, e, 0.0) : system.atMost(0, e, f.x1);
-                before = e;
+            // The rooms between this column and the band, and east columns
+            // east of the west ones.
+            std::vector<int> nearer = inRows;
+            if (side == 1)
+                for (const Column& west : lp.columns[0])
+                    nearer.insert(nearer.end(), west.rooms.begin(), west.rooms.end());
+            for (std::size_t step = 0; step < columns.size(); ++step) {
+                const std::size_t k = side == 0 ? columns.size() - 1 - step : step;
                 const std::vector<int>& list = columns[k].rooms;
                 for (std::size_t m = 0; m < list.size(); ++m) {
                     const int i = list[m];
                     room(i);
-                    system.atLeast(s, p[static_cast<std::size_t>(i)], 0.0);
-                    system.atMost(e, r[static_cast<std::size_t>(i)], 0.0);
-                    const Place& a = plan.places[static_cast<std::size_t>(i)];
-                    for (std::size_t o = 0; o < m; ++o) {
-                        const Place& b = plan.places[static_cast<std::size_t>(list[o])];
-                        if (std::min(a.y + a.w, b.y + b.w) - std::max(a.y, b.y) > eps)
+                    system.between(p[static_cast<std::size_t>(i)], f.x0, f.x1);
+                    system.between(r[static_cast<std::size_t>(i)], f.x0, f.x1);
+                    for (std::size_t o = 0; o < m; ++o)
+                        if (level(i, list[o]))
                             return false;
-                    }
+                    for (const int j : nearer)
+                        if (level(i, j)) {
+                            if (side == 0)
+                                system.atLeast(r[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(j)], 0.0);
+                            else
+                                system.atLeast(r[static_cast<std::size_t>(j)], p[static_cast<std::size_t>(i)], 0.0);
+                        }
                 }
+                nearer.insert(nearer.end(), list.begin(), list.end());
             }
         }
     }
@@ -588,11 +650,9 @@ bool Planner::door(const Plan& plan, int a, int b)
         return true;
     }
     if (pa->where == Where::band && pb->where == Where::column) {
-        // At an end of the band, from the column next to it.
-        const std::vector<Column>& columns = lp.columns[pb->zone];
-        const bool inner = pb->zone == 0 ? pb->slot + 1 == static_cast<int>(columns.size()) : pb->slot == 0;
+        // At an end of the band, from a column beside it.
         const bool end = pb->zone == 0 ? lp.band.front() == a : lp.band.back() == a;
-        if (!inner || !end || !overlapY())
+        if (!end || !overlapY())
             return false;
         if (pb->zone == 0)
             system.exactly(r[ub], p[ua], 0.0);
@@ -689,16 +749,9 @@ bool Planner::door(const Plan& plan, int a, int b)
         return true;
     }
     if ((pa->where == Where::front || pa->where == Where::back) && pb->where == Where::column) {
-        // A room at an end of its row, beside the column next to it.
+        // A room of a row beside a column's room, wall to wall.
         const int side = pb->zone;
-        const std::vector<Column>& columns = lp.columns[side];
-        const bool inner = side == 0 ? pb->slot + 1 == static_cast<int>(columns.size()) : pb->slot == 0;
-        const std::vector<Slot>& slots = lp.slots[pa->zone];
-        const Slot& slot = slots[static_cast<std::size_t>(pa->slot)];
-        const std::vector<int>& list = pa->where == Where::front ? slot.front : slot.back;
-        const bool end = side == 0 ? pa->slot == 0 && list.front() == a
-                                   : pa->slot + 1 == static_cast<int>(slots.size()) && list.back() == a;
-        if (!inner || !end || !overlapY())
+        if (!overlapY())
             return false;
         if (side == 0)
             system.exactly(r[ub], p[ua], 0.0);
@@ -892,7 +945,6 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
     const int li = floorOfLevel.at(s.level);
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     const Floor& f = floors[static_cast<std::size_t>(lp.floor)];
-    const double w = shortestWidth(s, f.y1 - f.y0, t);
     auto facingAt = [&](double y, double width, int side, bool outer) -> std::vector<unsigned> {
         if (!s.entrance)
             return {0u};
@@ -912,35 +964,65 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
         if (!lp.band.empty() && d == lp.band.back())
             atBandEnd[1] = true;
     }
+    const double bandBottom = plan.yb, bandTop = plan.yb + lp.cw;
+    // Where the room may stand in a free stretch of a column, from `bottom`
+    // to `top`: at either end, the whole stretch deep or no deeper than
+    // keeps it clear of the band or of the far row; beside the band's end,
+    // level with it.
+    auto spans = [&](double bottom, double top, int side) {
+        std::vector<std::pair<double, double>> found; // y, w
+        auto add = [&](double y, double w) {
+            if (std::isnan(w) || y < bottom - eps || y + w > top + eps)
+                return;
+            for (const auto& [fy, fw] : found)
+                if (std::fabs(fy - y) <= eps && std::fabs(fw - w) <= eps)
+                    return;
+            found.push_back({y, w});
+        };
+        // Only a room bound to a facade, or an entrance, keeps clear of the
+        // band or the far row: any other may stand in the rows themselves.
+        const bool bound = s.wish != 0 || s.entrance;
+        for (const double cap : {top - bottom, bandBottom - bottom, bandTop - bottom})
+            if (cap > 0.0 && (bound || cap == top - bottom)) {
+                const double w = shortestWidth(s, std::min(cap, top - bottom), t);
+                add(bottom, w);
+            }
+        for (const double cap : {top - bottom, top - bandTop, top - bandBottom})
+            if (cap > 0.0 && (bound || cap == top - bottom)) {
+                const double w = shortestWidth(s, std::min(cap, top - bottom), t);
+                add(top - w, w);
+            }
+        if (atBandEnd[side]) {
+            const double w = shortestWidth(s, top - bottom, t);
+            if (!std::isnan(w))
+                for (const double y : {0.5 * (bandBottom + bandTop - w), bandTop - w, bandBottom})
+                    add(std::clamp(y, bottom, top - w), w);
+        }
+        return found;
+    };
     for (int side = 0; side < 2; ++side) {
         const std::vector<Column>& columns = lp.columns[side];
         // A new column, innermost or outermost.
-        if (!std::isnan(w)) {
-            std::vector<double> heights{f.y0, f.y1 - w};
-            // Beside the band's end: level with its middle, its top or its bottom.
-            if (atBandEnd[side])
-                for (const double y : {plan.yb + 0.5 * lp.cw - 0.5 * w, plan.yb + lp.cw - w, plan.yb})
-                    heights.push_back(std::clamp(y, f.y0, f.y1 - w));
-            for (int inner = 0; inner < 2; ++inner) {
-                if (inner == 1 && columns.empty())
-                    break;
-                const std::size_t k = (side == 0) == (inner == 0) ? columns.size() : 0;
-                const bool outer = side == 0 ? k == 0 : k == columns.size();
-                for (const double y : heights) {
-                    for (const unsigned facing : facingAt(y, w, side, outer)) {
-                        Plan c = plan;
-                        std::vector<Column>& cc = c.levels[static_cast<std::size_t>(li)].columns[side];
-                        cc.insert(cc.begin() + static_cast<std::ptrdiff_t>(k), Column{{i}});
-                        for (std::size_t m = 0; m < cc.size(); ++m)
-                            for (const int j : cc[m].rooms)
-                                c.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
-                        if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
-                            out.push_back(std::move(c));
-                    }
+        const auto whole = spans(f.y0, f.y1, side);
+        for (int inner = 0; inner < 2; ++inner) {
+            if (inner == 1 && columns.empty())
+                break;
+            const std::size_t k = (side == 0) == (inner == 0) ? columns.size() : 0;
+            const bool outer = side == 0 ? k == 0 : k == columns.size();
+            for (const auto& [y, w] : whole) {
+                for (const unsigned facing : facingAt(y, w, side, outer)) {
+                    Plan c = plan;
+                    std::vector<Column>& cc = c.levels[static_cast<std::size_t>(li)].columns[side];
+                    cc.insert(cc.begin() + static_cast<std::ptrdiff_t>(k), Column{{i}});
+                    for (std::size_t m = 0; m < cc.size(); ++m)
+                        for (const int j : cc[m].rooms)
+                            c.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
+                    if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
+                        out.push_back(std::move(c));
                 }
             }
         }
-        // Into a gap of a column: at its bottom and at its top.
+        // Into a free stretch of a column.
         for (std::size_t k = 0; k < columns.size(); ++k) {
             std::vector<std::pair<double, double>> taken;
             for (const int j : columns[k].rooms) {
@@ -950,22 +1032,16 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
             std::sort(taken.begin(), taken.end());
             double bottom = f.y0;
             taken.push_back({f.y1, f.y1});
+            const bool outer = side == 0 ? k == 0 : k + 1 == columns.size();
             for (const auto& [from, to] : taken) {
-                const double gap = from - bottom;
-                const double wg = shortestWidth(s, gap, t);
-                if (!std::isnan(wg)) {
-                    const bool outer = side == 0 ? k == 0 : k + 1 == columns.size();
-                    for (const double y : {bottom, from - wg}) {
-                        for (const unsigned facing : facingAt(y, wg, side, outer)) {
+                if (from - bottom >= s.wmin - eps)
+                    for (const auto& [y, w] : spans(bottom, from, side))
+                        for (const unsigned facing : facingAt(y, w, side, outer)) {
                             Plan c = plan;
                             c.levels[static_cast<std::size_t>(li)].columns[side][k].rooms.push_back(i);
-                            if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, wg, facing))
+                            if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
                                 out.push_back(std::move(c));
                         }
-                        if (std::fabs(from - wg - bottom) <= eps)
-                            break;
-                    }
-                }
                 bottom = std::max(bottom, to);
             }
         }
@@ -992,15 +1068,38 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
     std::vector<std::pair<double, std::size_t>> scored;
     std::normal_distribution<double> noise(0.0, 1.0);
     for (std::size_t k = 0; k < all.size(); ++k) {
-        const double score = evaluate(all[k]);
-        if (score > -std::numeric_limits<double>::infinity())
-            scored.push_back({score * (1.0 + temperature * noise(random)), k});
+        double score = evaluate(all[k]);
+        if (score == -std::numeric_limits<double>::infinity())
+            continue;
+        // A column beside the rows comes after the rows' own places where
+        // they leave as much room: it narrows every row it stands level with.
+        if (all[k].places[static_cast<std::size_t>(i)].where == Where::column)
+            score *= columnWeight;
+        scored.push_back({score * (1.0 + temperature * noise(random)), k});
     }
     std::sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<Plan> best;
-    for (std::size_t k = 0; k < scored.size() && k < branching; ++k)
-        best.push_back(std::move(all[scored[k].second]));
+    for (std::size_t k = 0; k < scored.size() && best.size() < branching; ++k)
+        if (partnersFit(all[scored[k].second], i))
+            best.push_back(std::move(all[scored[k].second]));
     return best;
+}
+
+bool Planner::partnersFit(const Plan& plan, int i)
+{
+    std::vector<Plan> trial;
+    for (const int j : specs[static_cast<std::size_t>(i)].doors) {
+        if (plan.places[static_cast<std::size_t>(j)].where != Where::none)
+            continue;
+        candidates(plan, j, trial);
+        bool fits = false;
+        for (const Plan& c : trial)
+            if ((fits = evaluate(c) > -std::numeric_limits<double>::infinity()))
+                break;
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget,
@@ -1027,10 +1126,10 @@ bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t n
     return false;
 }
 
-bool Planner::placeStairs(Plan& plan, std::vector<int>& failures)
+std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& failures)
 {
     if (stairs.empty())
-        return true;
+        return {plan};
     std::vector<std::pair<double, Plan>> options;
     for (int zone = 0; zone < 2; ++zone) {
         double w = std::numeric_limits<double>::infinity();
@@ -1056,35 +1155,48 @@ bool Planner::placeStairs(Plan& plan, std::vector<int>& failures)
         if (score > -std::numeric_limits<double>::infinity())
             options.push_back({score + std::uniform_real_distribution<double>(0.0, 0.5)(random), std::move(c)});
     }
-    if (options.empty()) {
+    if (options.empty())
         for (const int s : stairs)
             ++failures[static_cast<std::size_t>(s)];
-        return false;
-    }
     std::sort(options.begin(), options.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    plan = std::move(options.front().second);
-    return true;
+    std::vector<Plan> plans;
+    for (auto& option : options)
+        plans.push_back(std::move(option.second));
+    return plans;
 }
 
-std::vector<int> Planner::order(const std::vector<int>& failures)
+std::vector<int> Planner::order(const Plan& plan, const std::vector<int>& failures)
 {
     const std::size_t n = specs.size();
     std::uniform_real_distribution<double> noise(0.0, 4.0);
     std::vector<std::pair<double, int>> keyed;
     std::vector<char> satellite(n, 0);
+    // The corridors beyond the band first, nearest it first.
+    std::vector<int> reach(n, -1);
+    std::vector<int> frontier;
+    for (std::size_t i = 0; i < n; ++i)
+        if (plan.places[i].where == Where::band) {
+            reach[i] = 0;
+            frontier.push_back(static_cast<int>(i));
+        }
+    for (std::size_t k = 0; k < frontier.size(); ++k)
+        for (const int d : specs[static_cast<std::size_t>(frontier[k])].doors)
+            if (specs[static_cast<std::size_t>(d)].corridor && reach[static_cast<std::size_t>(d)] < 0) {
+                reach[static_cast<std::size_t>(d)] = reach[static_cast<std::size_t>(frontier[k])] + 1;
+                frontier.push_back(d);
+            }
     for (std::size_t i = 0; i < n; ++i) {
         const Spec& s = specs[i];
         bool band = false;
         for (const int d : s.doors)
             band = band || specs[static_cast<std::size_t>(d)].corridor ||
                    hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))] == d;
-        const bool inBand = s.corridor || hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))] == s.index;
-        if (inBand || (s.stair && !stairs.empty()))
+        if (plan.places[i].where == Where::band || (s.stair && !stairs.empty()))
             continue;
         // A room whose doors all go to rooms follows its partner.
         satellite[i] = !band && !s.doors.empty() && s.wish == 0 && !s.entrance;
-        double key = s.entrance ? 50.0 : s.wish ? 40.0 : band ? 30.0 : !s.doors.empty() ? 20.0 : 10.0;
-        key += std::min(10.0, 0.1 * s.amin) + 12.0 * failures[i] + noise(random);
+        double key = s.corridor ? 1000.0 - reach[i] : s.entrance ? 50.0 : s.wish ? 40.0 : band ? 30.0 : !s.doors.empty() ? 20.0 : 10.0;
+        key += s.corridor ? 0.0 : std::min(10.0, 0.1 * s.amin) + 12.0 * failures[i] + noise(random);
         if (!satellite[i])
             keyed.push_back({key, s.index});
     }
@@ -1096,8 +1208,12 @@ std::vector<int> Planner::order(const std::vector<int>& failures)
             return;
         taken[static_cast<std::size_t>(i)] = 1;
         result.push_back(i);
+        // A corridor beyond the band brings the rooms it serves along, while
+        // there is room about it; any room its satellites.
+        const bool corridor = specs[static_cast<std::size_t>(i)].corridor;
         for (const int d : specs[static_cast<std::size_t>(i)].doors)
-            if (satellite[static_cast<std::size_t>(d)])
+            if (satellite[static_cast<std::size_t>(d)] || (corridor && !specs[static_cast<std::size_t>(d)].corridor &&
+                                                         plan.places[static_cast<std::size_t>(d)].where == Where::none))
                 take(d);
     };
     for (const auto& [key, i] : keyed)
@@ -1112,26 +1228,30 @@ bool Planner::startPlan(Plan& plan, int number)
 {
     plan.places.assign(specs.size(), Place{});
     plan.levels.assign(floors.size(), LevelPlan{});
-    // Each height of the band with the chain one way and the other, in
-    // turn; after two rounds now and then moved a little.
-    const int round = number / static_cast<int>(2 * bandHeights.size());
-    double yb = bandHeights[static_cast<std::size_t>(number / 2) % bandHeights.size()];
-    if (round >= 2 && random() % 3 == 0)
-        yb += std::uniform_real_distribution<double>(-0.6, 0.6)(random);
-    plan.yb = yb;
-    const bool reversed = number % 2 == 1;
+    // Each setup in turn, then any of them, now and then the band moved a little.
+    Setup setup = setups[static_cast<std::size_t>(number) % setups.size()];
+    if (number >= static_cast<int>(setups.size())) {
+        setup = setups[random() % setups.size()];
+        if (random() % 3 == 0)
+            setup.yb += std::uniform_real_distribution<double>(-0.6, 0.6)(random);
+    }
+    plan.yb = setup.yb;
+    const BandPart& part = bandParts[setup.part];
     for (std::size_t fi = 0; fi < floors.size(); ++fi) {
         LevelPlan& lp = plan.levels[fi];
         lp.floor = static_cast<int>(fi);
         lp.band = corridorChains[fi];
-        if (reversed)
+        if (part.floor == static_cast<int>(fi))
+            lp.band = std::vector<int>(lp.band.begin() + static_cast<std::ptrdiff_t>(part.first),
+                                       lp.band.begin() + static_cast<std::ptrdiff_t>(part.last) + 1);
+        if (setup.reversed)
             std::reverse(lp.band.begin(), lp.band.end());
         lp.cw = lp.band.empty() ? 0.0 : bandDepths[fi];
         const Floor& f = floors[fi];
-        if (yb < f.y0 || yb + lp.cw > f.y1)
+        if (plan.yb < f.y0 || plan.yb + lp.cw > f.y1)
             return false;
         for (std::size_t k = 0; k < lp.band.size(); ++k)
-            if (!setPlace(plan, lp.band[k], Where::band, 0, static_cast<int>(k), yb, lp.cw, 0u))
+            if (!setPlace(plan, lp.band[k], Where::band, 0, static_cast<int>(k), plan.yb, lp.cw, 0u))
                 return false;
     }
     return true;
@@ -1160,18 +1280,22 @@ bool Planner::attempt(int number, std::vector<int>& failures, std::vector<Packed
     Plan plan;
     if (!startPlan(plan, number) || evaluate(plan) == -std::numeric_limits<double>::infinity())
         return false;
-    if (!placeStairs(plan, failures))
-        return false;
+
     // The first round of heights and directions goes by the scores alone;
     // later ones weigh them with some noise.
-    const int round = number / static_cast<int>(2 * bandHeights.size());
+    const int round = number / static_cast<int>(setups.size());
     const double temperature = round == 0 ? 0.0 : std::min(0.5, 0.1 * round);
-    const std::vector<int> sequence = order(failures);
-    int budget = 3 * static_cast<int>(sequence.size()) + 10;
-    if (!search(plan, sequence, 0, budget, failures, temperature))
-        return false;
-    rooms = rectangles(plan);
-    return !rooms.empty();
+    const std::vector<int> sequence = order(plan, failures);
+    // The stairs first, one rectangle on every level, in the rows south of
+    // the band or north of it.
+    for (Plan& start : stairOptions(plan, failures)) {
+        int budget = 3 * static_cast<int>(sequence.size()) + 10;
+        if (search(start, sequence, 0, budget, failures, temperature)) {
+            rooms = rectangles(start);
+            return !rooms.empty();
+        }
+    }
+    return false;
 }
 
 } // namespace
