@@ -159,7 +159,8 @@ struct Started {
           layouter(proposal, run.fillAll ? 0 : 1)
     {
         layouter.solutions = &history;
-        layouter.tuneFirstLayout = run.tuning;
+        layouter.tuneFirstLayout = run.tuning != tuningOff;
+        layouter.tuneFixedFloorModel = run.tuning == tuningAll;
         layouter.packStartLayout = run.start;
         layouter.offerCompleteStarts = run.completeStart;
         layouter.endSliceAtNewLayout = run.sliceEndsAtLayout;

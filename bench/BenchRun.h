@@ -32,6 +32,8 @@ struct CaseModels {
 };
 CaseModels caseModels(const std::string& dataFolder, const CaseInfo& info);
 
+constexpr int tuningOff = 0, tuningOn = 1, tuningAll = 2;
+
 struct RunConfig {
     const CaseInfo* info = nullptr;
     bool fillAll = false; // "Fill All" on: allowFreeSpace 0
@@ -40,9 +42,11 @@ struct RunConfig {
     std::string dataFolder;
     // When set, the solver's statistics of the run are written there.
     std::string statisticsPath;
-    // The solver settings for the first layout (Layouter::tuneFirstLayout),
-    // on as in the application unless switched off to compare.
-    bool tuning = true;
+    // The solver settings for the first layout: tuningOn as in the
+    // application (the models that get no start: Layouter::tuneFirstLayout),
+    // tuningAll for every model (Layouter::tuneFixedFloorModel too), or
+    // tuningOff to compare.
+    int tuning = 1;
     // The Layouter mode of the model to build.
     int mode = 0;
     // The packing handed to the solver as a start (Layouter::packStartLayout),

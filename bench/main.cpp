@@ -56,7 +56,7 @@ struct Options {
     std::string statisticsFolder;
     std::string fill = "both";   // "off", "on" or "both"
     std::string method = "both"; // "sliced", "continuous" or "both"
-    std::string tuning = "on";   // "on", "off" or "both"
+    std::string tuning = "on";   // "on", "all", "off" or "both"
     std::string start = "on";    // "on", "off", "both", "partial" or "all"
     bool scale = false;          // the scale cases instead of the six
     bool wholeSlices = false;    // slices not ended by better layouts
@@ -88,7 +88,9 @@ void usage(std::FILE* out)
                  "  --project FILE    run the first proposal of a project file of one's own as the one case\n"
                  "  --fill off|on|both    \"Fill All\" setting(s) to run (default both)\n"
                  "  --method sliced|continuous|both   (default both)\n"
-                 "  --tuning on|off|both  solver settings for the first layout (default on, as in the application)\n"
+                 "  --tuning on|all|off|both  solver settings for the first layout: on as in the application\n"
+                 "                    (default; the models that get no start), all for every model, off for none;\n"
+                 "                    both runs all and off side by side\n"
                  "  --start on|off|both|partial|all   the packing handed to the solver as a start (default on,\n"
                  "                    as in the application: whole when it satisfies the model, else partial);\n"
                  "                    partial: only as a partial solution; all: on, partial and off\n"
@@ -161,8 +163,8 @@ Options parseOptions(int argc, char** argv)
                 throw std::invalid_argument("--model takes start, fixed, assignment, integer or all");
         } else if (arg == "--tuning") {
             options.tuning = value();
-            if (options.tuning != "on" && options.tuning != "off" && options.tuning != "both")
-                throw std::invalid_argument("--tuning takes on, off or both");
+            if (options.tuning != "on" && options.tuning != "all" && options.tuning != "off" && options.tuning != "both")
+                throw std::invalid_argument("--tuning takes on, all, off or both");
         } else if (arg == "--start") {
             options.start = value();
             if (options.start != "on" && options.start != "off" && options.start != "both" &&
@@ -230,6 +232,8 @@ Options parseOptions(int argc, char** argv)
             throw std::invalid_argument("unknown option " + arg);
         }
     }
+    if (options.population > 0 && options.tuning == "both")
+        throw std::invalid_argument("--population takes --tuning on or off: run it once each way");
     if (!options.projectFile.empty()) {
         if (!options.caseId.empty() || options.scale)
             throw std::invalid_argument("--project runs its own file: not with --case or --scale");
@@ -413,9 +417,14 @@ const char* startName(const RunConfig& run)
     return run.completeStart ? "on" : "part";
 }
 
+const char* tuningName(int tuning)
+{
+    return tuning == tuningAll ? "all" : tuning == tuningOn ? "on" : "off";
+}
+
 const char* tuningName(const RunConfig& run)
 {
-    return run.tuning ? "on" : "off";
+    return run.tuning == tuningAll ? "all" : run.tuning == tuningOn ? "on" : "off";
 }
 
 // What the row's check column says, and why when there is no layout.
@@ -525,7 +534,7 @@ void printTable(const std::vector<Job>& jobs, double budget)
     }
 }
 
-const Job* partner(const std::vector<Job>& jobs, const Job& job, Method method, bool tuning)
+const Job* partner(const std::vector<Job>& jobs, const Job& job, Method method, int tuning)
 {
     for (const Job& other : jobs)
         if (other.run.info == job.run.info && other.run.mode == job.run.mode &&
@@ -585,9 +594,9 @@ void printTuningComparison(const std::vector<Job>& jobs, double budget)
 {
     bool header = false;
     for (const Job& job : jobs) {
-        if (!job.run.tuning)
+        if (job.run.tuning == tuningOff)
             continue;
-        const Job* off = partner(jobs, job, job.run.method, false);
+        const Job* off = partner(jobs, job, job.run.method, tuningOff);
         if (!off)
             continue;
         if (!header) {
@@ -883,6 +892,7 @@ int runPopulation(const Options& options)
                 job.run.budget = options.budgetGiven ? options.budget : defaultBudget(*c, fillAll);
                 job.run.dataFolder = options.populationFolder;
                 job.run.start = start == "on";
+                job.run.tuning = options.tuning == "off" ? tuningOff : options.tuning == "all" ? tuningAll : tuningOn;
                 if (!options.svgFolder.empty())
                     job.run.svgPath = options.svgFolder + "/" + programme.id + "-start-" + start + ".svg";
                 jobs.push_back(job);
@@ -1070,8 +1080,9 @@ int run(const Options& options)
                         continue;
                     // With both, the two runs of a pair go one after the other,
                     // under the same load as far as the machine allows.
-                    for (const bool tuning : {true, false}) {
-                        if ((tuning && options.tuning == "off") || (!tuning && options.tuning == "on"))
+                    for (const int tuning : {tuningOn, tuningAll, tuningOff}) {
+                        if (tuningName(tuning) != options.tuning &&
+                            !(options.tuning == "both" && tuning != tuningOn))
                             continue;
                         for (const std::string start : {"on", "partial", "off"}) {
                             const bool wanted = options.start == start || options.start == "all" ||
@@ -1092,7 +1103,7 @@ int run(const Options& options)
                             if (!options.statisticsFolder.empty())
                                 job.run.statisticsPath = options.statisticsFolder + "/" + info.id + "-" +
                                                          modelName(mode) + "-fill-" + (fillAll ? "on" : "off") +
-                                                         "-" + methodName(method) + (tuning ? "" : "-tuning-off") +
+                                                         "-" + methodName(method) + (tuning == tuningOn ? "" : std::string("-tuning-") + tuningName(tuning)) +
                                                          (start == "on" ? "" : "-start-" + start) + ".txt";
                             jobs.push_back(job);
                         }

@@ -95,6 +95,6 @@ SCIP_RETCODE Layouter::buildFixedFloorModel()
     SCIP_CALL(fixedfloor::addFacadeRows(input));
     SCIP_CALL(fixedfloor::addDoorRows(input, parameters->doorWidth, t));
 
-    SCIP_CALL(includeRecorder());
+    SCIP_CALL(includeRecorder(true));
     return SCIP_OKAY;
 }

@@ -152,6 +152,6 @@ SCIP_RETCODE Layouter::buildFloorAssignmentModel()
     SCIP_CALL(floorassignment::addFacadeRows(input));
     SCIP_CALL(floorassignment::addConnectionRows(input, parameters->doorWidth, t));
 
-    SCIP_CALL(includeRecorder());
+    SCIP_CALL(includeRecorder(false));
     return SCIP_OKAY;
 }

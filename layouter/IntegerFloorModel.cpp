@@ -448,6 +448,6 @@ SCIP_RETCODE Layouter::buildIntegerFloorModel()
     SCIP_CALL(addFacadeRows(input));
     SCIP_CALL(addConnectionRows(input, parameters->doorWidth, parameters->innerWallStrength));
 
-    SCIP_CALL(includeRecorder());
+    SCIP_CALL(includeRecorder(false));
     return SCIP_OKAY;
 }

@@ -190,12 +190,12 @@ SCIP_RETCODE Layouter::recreateSolver(const char* problemName)
     return SCIP_OKAY;
 }
 
-SCIP_RETCODE Layouter::includeRecorder()
+SCIP_RETCODE Layouter::includeRecorder(bool startsGiven)
 {
     // The instance owns the handler from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjEventhdlr(
         scip, new EventhdlrNewSol(scip, &variables, &currentValues, solutions, &interruptAtNewLayout), TRUE));
-    if (tuneFirstLayout)
+    if (tuneFirstLayout && (!startsGiven || tuneFixedFloorModel))
         SCIP_CALL(includeFirstLayoutTuning(scip));
     return SCIP_OKAY;
 }

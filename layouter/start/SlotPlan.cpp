@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -981,14 +983,23 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
         };
         // Only a room bound to a facade, or an entrance, keeps clear of the
         // band or the far row: any other may stand in the rows themselves.
+        // A missing corner's side bounds it the same way, so that it can
+        // pass the corner or reach the wall beside it.
         const bool bound = s.wish != 0 || s.entrance;
-        for (const double cap : {top - bottom, bandBottom - bottom, bandTop - bottom})
-            if (cap > 0.0 && (bound || cap == top - bottom)) {
-                const double w = shortestWidth(s, std::min(cap, top - bottom), t);
-                add(bottom, w);
+        std::vector<double> below{top - bottom}, above{top - bottom};
+        if (bound) {
+            below.insert(below.end(), {bandBottom - bottom, bandTop - bottom});
+            above.insert(above.end(), {top - bandTop, top - bandBottom});
+            for (const ObstacleBox& o : f.obstacles) {
+                below.push_back(o.y - bottom);
+                above.push_back(top - o.y - o.height);
             }
-        for (const double cap : {top - bottom, top - bandTop, top - bandBottom})
-            if (cap > 0.0 && (bound || cap == top - bottom)) {
+        }
+        for (const double cap : below)
+            if (cap > 0.0)
+                add(bottom, shortestWidth(s, std::min(cap, top - bottom), t));
+        for (const double cap : above)
+            if (cap > 0.0) {
                 const double w = shortestWidth(s, std::min(cap, top - bottom), t);
                 add(top - w, w);
             }
@@ -1069,6 +1080,13 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
     std::normal_distribution<double> noise(0.0, 1.0);
     for (std::size_t k = 0; k < all.size(); ++k) {
         double score = evaluate(all[k]);
+        if (std::getenv("KOVRA_SLOT_TRACE2")) {
+            const Place& q = all[k].places[static_cast<std::size_t>(i)];
+            std::fprintf(stderr, "      cand %d where %d zone %d slot %d y %.3f w %.3f lo %.3f hi %.3f: built %d score %g\n", i, static_cast<int>(q.where), q.zone, q.slot, q.y, q.w, q.lo, q.hi, build(all[k]), score);
+            if (build(all[k])) for (std::size_t m = 0; m < specs.size(); ++m)
+                if (p[m] >= 0) std::fprintf(stderr, "        room %zu p %d r %d\n", m, p[m], r[m]);
+            evaluate(all[k]);
+        }
         if (score == -std::numeric_limits<double>::infinity())
             continue;
         // A column beside the rows comes after the rows' own places where
@@ -1115,7 +1133,14 @@ bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t n
     std::vector<Plan> choices = options(plan, i, temperature);
     if (choices.empty())
         ++failures[static_cast<std::size_t>(i)];
+    static const bool trace = std::getenv("KOVRA_SLOT_TRACE") != nullptr;
+    if (trace)
+        std::fprintf(stderr, "%*sroom %d: %zu choices\n", static_cast<int>(2 * next), "", i, choices.size());
     for (Plan& choice : choices) {
+        if (trace) {
+            const Place& q = choice.places[static_cast<std::size_t>(i)];
+            std::fprintf(stderr, "%*s  try where %d zone %d slot %d y %.2f w %.2f facing %u\n", static_cast<int>(2 * next), "", static_cast<int>(q.where), q.zone, q.slot, q.y, q.w, q.facing);
+        }
         if (search(choice, sequence, next + 1, budget, failures, temperature)) {
             plan = std::move(choice);
             return true;
@@ -1286,6 +1311,12 @@ bool Planner::attempt(int number, std::vector<int>& failures, std::vector<Packed
     const int round = number / static_cast<int>(setups.size());
     const double temperature = round == 0 ? 0.0 : std::min(0.5, 0.1 * round);
     const std::vector<int> sequence = order(plan, failures);
+    if (std::getenv("KOVRA_SLOT_TRACE")) {
+        std::fprintf(stderr, "attempt %d yb %.3f band", number, plan.yb);
+        for (const int c : plan.levels[0].band)
+            std::fprintf(stderr, " %d", c);
+        std::fprintf(stderr, "\n");
+    }
     // The stairs first, one rectangle on every level, in the rows south of
     // the band or north of it.
     for (Plan& start : stairOptions(plan, failures)) {

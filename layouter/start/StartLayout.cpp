@@ -6,6 +6,7 @@
 #include "model/Requirement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -538,6 +539,23 @@ std::vector<PackedRoom> packLevel(const std::vector<const Wanted*>& level, const
 
 bool holds(double value) { return value >= -eps; }
 
+// The side binaries of a pair (or a room and an obstacle) from how far apart
+// the rectangles lie on each side: each side that holds, and where the
+// solver's rounding leaves none quite holding, the nearest.
+std::array<double, 4> separatingSides(const std::array<double, 4>& apart)
+{
+    std::array<double, 4> binaries{};
+    std::size_t nearest = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        binaries[k] = holds(apart[k]) ? 1.0 : 0.0;
+        if (apart[k] > apart[nearest])
+            nearest = k;
+    }
+    if (binaries[0] + binaries[1] + binaries[2] + binaries[3] == 0.0)
+        binaries[nearest] = 1.0;
+    return binaries;
+}
+
 } // namespace
 
 // A ray along x crosses the polygon's edges an odd number of times.
@@ -672,10 +690,12 @@ std::unordered_map<std::string, double> modelValues(const std::vector<std::share
                 continue;
             const PackedRoom& a = rooms[i];
             const PackedRoom& b = rooms[j];
-            values[overlapVarName(i, j, sideLeft)] = holds(a.x - b.x - b.l) ? 1.0 : 0.0;
-            values[overlapVarName(i, j, sideRight)] = holds(b.x - a.x - a.l) ? 1.0 : 0.0;
-            values[overlapVarName(i, j, sideBottom)] = holds(a.y - b.y - b.w) ? 1.0 : 0.0;
-            values[overlapVarName(i, j, sideTop)] = holds(b.y - a.y - a.w) ? 1.0 : 0.0;
+            const std::array<double, 4> side = separatingSides(
+                {a.x - b.x - b.l, b.x - a.x - a.l, a.y - b.y - b.w, b.y - a.y - a.w});
+            values[overlapVarName(i, j, sideLeft)] = side[0];
+            values[overlapVarName(i, j, sideRight)] = side[1];
+            values[overlapVarName(i, j, sideBottom)] = side[2];
+            values[overlapVarName(i, j, sideTop)] = side[3];
         }
     }
     for (const PackedRoom& r : rooms) {
@@ -685,10 +705,12 @@ std::unordered_map<std::string, double> modelValues(const std::vector<std::share
             if (o.level != level)
                 continue;
             const int id = static_cast<int>(k);
-            values[obstacleVarName(r.index, id, sideLeft)] = holds(r.x - o.x - o.width) ? 1.0 : 0.0;
-            values[obstacleVarName(r.index, id, sideRight)] = holds(o.x - r.x - r.l) ? 1.0 : 0.0;
-            values[obstacleVarName(r.index, id, sideBottom)] = holds(r.y - o.y - o.height) ? 1.0 : 0.0;
-            values[obstacleVarName(r.index, id, sideTop)] = holds(o.y - r.y - r.w) ? 1.0 : 0.0;
+            const std::array<double, 4> side = separatingSides(
+                {r.x - o.x - o.width, o.x - r.x - r.l, r.y - o.y - o.height, o.y - r.y - r.w});
+            values[obstacleVarName(r.index, id, sideLeft)] = side[0];
+            values[obstacleVarName(r.index, id, sideRight)] = side[1];
+            values[obstacleVarName(r.index, id, sideBottom)] = side[2];
+            values[obstacleVarName(r.index, id, sideTop)] = side[3];
         }
     }
     // A door binary at 1: one room north of the other, sharing a wall of at
@@ -701,9 +723,13 @@ std::unordered_map<std::string, double> modelValues(const std::vector<std::share
                 continue;
             const PackedRoom& a = rooms[i];
             const PackedRoom& b = rooms[j];
-            const bool northSouth = holds(b.x + b.l - a.x - D) && holds(a.x + a.l - b.x - D) &&
-                                    holds(b.y + b.w - a.y + t) && holds(a.y + a.w - b.y + t);
-            values[doorVarName(i, j)] = northSouth ? 1.0 : 0.0;
+            // The way their rows hold best: a layout the solver found may
+            // leave them a rounding short of either.
+            const double northSouth = std::max({0.0, a.x - b.x - b.l + D, b.x - a.x - a.l + D, a.y - b.y - b.w,
+                                                b.y - a.y - a.w});
+            const double eastWest = std::max({0.0, a.x - b.x - b.l, b.x - a.x - a.l, D - (b.y + b.w - a.y),
+                                              D - (a.y + a.w - b.y)});
+            values[doorVarName(i, j)] = northSouth <= eastWest ? 1.0 : 0.0;
         }
     }
     return values;

@@ -1,8 +1,9 @@
 // The solver settings for the search before the first layout: in force after
-// every model build unless switched off, ended by the first recorded layout
-// (inside a solve as well as between the solve loop's slices), and with the
-// model's variables and rows untouched. Layouts found with them pass the
-// independent layout checker.
+// every build of a model that gets no start unless switched off (the
+// fixed-floor model, whose starts give its first layout, only when asked),
+// ended by the first recorded layout (inside a solve as well as between the
+// solve loop's slices), and with the model's variables and rows untouched.
+// Layouts found with them pass the independent layout checker.
 
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
@@ -91,6 +92,8 @@ protected:
         layouter = std::make_unique<Layouter>(proposal, 1);
         layouter->solutions = &history;
         layouter->mode = GetParam().mode;
+        // The settings themselves, on either model.
+        layouter->tuneFixedFloorModel = true;
     }
 
     void build()
@@ -103,6 +106,24 @@ protected:
     SolutionHistory history;
     std::unique_ptr<Layouter> layouter;
 };
+
+// By default only the model that gets no start is searched with them; the
+// fixed-floor model keeps the solver's own settings, so its proofs are those
+// of the solver alone.
+TEST(FirstLayoutTuning, OnlyTheModelWithoutStartsHasThemByDefault)
+{
+    for (const ModelCase& c : modelCases) {
+        SCOPED_TRACE(c.label);
+        SolutionHistory history;
+        Layouter layouter(c.proposal(), 1);
+        layouter.solutions = &history;
+        layouter.mode = c.mode;
+        ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+        EXPECT_EQ(isFirstLayoutTuningActive(layouter.scip), c.mode != fixedFloorMode);
+        EXPECT_EQ(changedParameters(layouter.scip).empty(), c.mode == fixedFloorMode)
+            << listed(changedParameters(layouter.scip));
+    }
+}
 
 TEST_P(FirstLayoutTuningTest, IsInForceAfterEveryBuildByDefault)
 {

@@ -162,6 +162,8 @@ TEST_P(StartLayoutTest, TheWholeStartIsTheFirstLayoutAsItIs)
     SolutionHistory history;
     Layouter layouter(proposal, c.fill ? 0 : 1);
     layouter.solutions = &history;
+    // With the settings for the first layout, which must outlast the start.
+    layouter.tuneFixedFloorModel = true;
     const std::vector<startlayout::PackedRoom> packed = pack(layouter);
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     EXPECT_EQ(layouter.startsOffered, 1);
@@ -293,6 +295,7 @@ TEST(StartLayout, TheSolverTakesTheHeldStartOnlyWhenItHasNoneOfItsOwn)
         Layouter layouter(c.proposal, 1);
         layouter.solutions = &history;
         layouter.tuneFirstLayout = c.tuning;
+        layouter.tuneFixedFloorModel = c.tuning;
         ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
         HeldStart* held = findHeldStart(layouter.scip);
         ASSERT_NE(held, nullptr);
@@ -311,6 +314,28 @@ TEST(StartLayout, TheSolverTakesTheHeldStartOnlyWhenItHasNoneOfItsOwn)
             EXPECT_LE(SCIPgetSolOrigObj(layouter.scip, best), held->solution().objective + 1e-6);
         }
     }
+}
+
+// A layout the solver found may leave two rooms a rounding apart from
+// touching, or a door's shared wall a rounding short: read back as a start
+// (the layout on the screen at "Reset"), each pair still gets the side it
+// lies on and each door the wall it goes through, so the whole start holds.
+TEST(StartLayout, RoundingLeavesEachPairItsSideAndEachDoorItsWall)
+{
+    const double t = getBuildingParameters().innerWallStrength, door = getBuildingParameters().doorWidth;
+    const auto requirements = makeRequirementSet({room(0, "Corridor", 8, 1.2, 8, 0, "whatever", {1, -1}),
+                                                  room(1, "Bedroom", 12, 2.8, 6), room(2, "Bedroom", 12, 2.8, 6)})
+                                  ->getRequirements();
+    // The corridor along the south, room 1 north of it a hair into it, room 2
+    // east of room 1 a hair into it.
+    const double hair = 5e-7;
+    const std::vector<startlayout::PackedRoom> rooms = {
+        {0, 0.0, 0.0, 6.0, 1.6}, {1, 0.5, 1.6 - hair, 3.0, 4.0}, {2, 3.5 - hair, 1.6, 3.0, 4.0}};
+    const auto values = startlayout::modelValues(requirements, rooms, {}, t, door);
+    using modelnames::overlapVarName;
+    EXPECT_EQ(values.at(overlapVarName(0, 1, modelnames::sideTop)), 1.0) << "room 1 north of the corridor";
+    EXPECT_EQ(values.at(overlapVarName(1, 2, modelnames::sideRight)), 1.0) << "room 2 east of room 1";
+    EXPECT_EQ(values.at(modelnames::doorVarName(0, 1)), 1.0) << "the door through the corridor's north wall";
 }
 
 // A start that breaks a row (a room pushed off its floor) is not taken whole:
