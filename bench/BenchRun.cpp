@@ -160,7 +160,7 @@ struct Started {
     {
         layouter.solutions = &history;
         layouter.tuneFirstLayout = run.tuning != tuningOff;
-        layouter.tuneFixedFloorModel = run.tuning == tuningAll;
+        layouter.tuneWithStarts = run.tuning == tuningAll;
         layouter.packStartLayout = run.start;
         layouter.offerCompleteStarts = run.completeStart;
         layouter.endSliceAtNewLayout = run.sliceEndsAtLayout;

@@ -43,9 +43,9 @@ struct RunConfig {
     // When set, the solver's statistics of the run are written there.
     std::string statisticsPath;
     // The solver settings for the first layout: tuningOn as in the
-    // application (the models that get no start: Layouter::tuneFirstLayout),
-    // tuningAll for every model (Layouter::tuneFixedFloorModel too), or
-    // tuningOff to compare.
+    // application (the models whose first layout no start gives:
+    // Layouter::tuneFirstLayout), tuningAll for every model
+    // (Layouter::tuneWithStarts too), or tuningOff to compare.
     int tuning = 1;
     // The Layouter mode of the model to build.
     int mode = 0;

@@ -95,6 +95,8 @@ SCIP_RETCODE Layouter::buildFixedFloorModel()
     SCIP_CALL(fixedfloor::addFacadeRows(input));
     SCIP_CALL(fixedfloor::addDoorRows(input, parameters->doorWidth, t));
 
-    SCIP_CALL(includeRecorder(true));
+    // With free space allowed the slot plan and the zones give the first
+    // layout; a filled floor they rarely fill.
+    SCIP_CALL(includeRecorder(allowFreeSpace != 0));
     return SCIP_OKAY;
 }

@@ -195,7 +195,7 @@ SCIP_RETCODE Layouter::includeRecorder(bool startsGiven)
     // The instance owns the handler from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjEventhdlr(
         scip, new EventhdlrNewSol(scip, &variables, &currentValues, solutions, &interruptAtNewLayout), TRUE));
-    if (tuneFirstLayout && (!startsGiven || tuneFixedFloorModel))
+    if (tuneFirstLayout && (!startsGiven || tuneWithStarts))
         SCIP_CALL(includeFirstLayoutTuning(scip));
     return SCIP_OKAY;
 }

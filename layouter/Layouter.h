@@ -142,17 +142,18 @@ public:
     // The failing return code that ended the last solve run, SCIP_OKAY when
     // it ended normally; the proposal page reports it.
     SCIP_RETCODE solveFailure = SCIP_OKAY;
-    // Every build of a model that gets no start (floor assignment, integer
-    // floor) puts the solver settings for the first layout in force
+    // Every build of a model whose first layout no start gives (floor
+    // assignment, integer floor, and the fixed-floor model with "Fill All")
+    // puts the solver settings for the first layout in force
     // (start/FirstLayoutTuning.h) while this is set; they end by themselves
     // once a layout is recorded. Cleared only to measure the search without.
     bool tuneFirstLayout = true;
-    // The fixed-floor model, whose first layout its starts give, is searched
-    // with the solver's own settings: the settings above cost its proofs up
-    // to 1.7 times the nodes (bench/README.md), where its starts show the
-    // first layout anyway. Set, with tuneFirstLayout, only to measure it with
-    // them.
-    bool tuneFixedFloorModel = false;
+    // The fixed-floor model where rooms may leave space free, whose first
+    // layout its starts give, is searched with the solver's own settings:
+    // there the settings above cost its proofs up to 1.7 times the time
+    // (bench/README.md) and gave no first layout sooner. Set, with
+    // tuneFirstLayout, only to measure it with them.
+    bool tuneWithStarts = false;
     // The solve loop ends a slice as soon as the recorder records a better
     // layout, so that the page shows it at once rather than when the slice's
     // second is up. Cleared only to measure or test whole slices.
@@ -206,9 +207,9 @@ private:
     // registry and creates a new instance with the default plug-ins.
     SCIP_RETCODE recreateSolver(const char* problemName);
     // Hands a new recorder to the instance, and the settings for the first
-    // layout when tuneFirstLayout is set, for a model that gets starts
-    // (`startsGiven`, the fixed-floor model) only with tuneFixedFloorModel;
-    // the last step of every build.
+    // layout when tuneFirstLayout is set, for a model whose starts give its
+    // first layout (`startsGiven`) only with tuneWithStarts; the last step of
+    // every build.
     SCIP_RETCODE includeRecorder(bool startsGiven);
     void freeSolver();
     // Rectangles of every floor's bounding box that its inset outline leaves

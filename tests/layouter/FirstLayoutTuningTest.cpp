@@ -93,7 +93,7 @@ protected:
         layouter->solutions = &history;
         layouter->mode = GetParam().mode;
         // The settings themselves, on either model.
-        layouter->tuneFixedFloorModel = true;
+        layouter->tuneWithStarts = true;
     }
 
     void build()
@@ -107,21 +107,24 @@ protected:
     std::unique_ptr<Layouter> layouter;
 };
 
-// By default only the model that gets no start is searched with them; the
-// fixed-floor model keeps the solver's own settings, so its proofs are those
-// of the solver alone.
-TEST(FirstLayoutTuning, OnlyTheModelWithoutStartsHasThemByDefault)
+// By default only a model whose first layout no start gives is searched
+// with them: the floor-assignment model, and the fixed-floor model with
+// "Fill All". Where rooms may leave space free the fixed-floor model keeps
+// the solver's own settings, so its proofs are those of the solver alone.
+TEST(FirstLayoutTuning, OnlyTheModelsWithoutStartsHaveThemByDefault)
 {
     for (const ModelCase& c : modelCases) {
-        SCOPED_TRACE(c.label);
-        SolutionHistory history;
-        Layouter layouter(c.proposal(), 1);
-        layouter.solutions = &history;
-        layouter.mode = c.mode;
-        ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
-        EXPECT_EQ(isFirstLayoutTuningActive(layouter.scip), c.mode != fixedFloorMode);
-        EXPECT_EQ(changedParameters(layouter.scip).empty(), c.mode == fixedFloorMode)
-            << listed(changedParameters(layouter.scip));
+        for (const int allowFreeSpace : {0, 1}) {
+            SCOPED_TRACE(std::string(c.label) + (allowFreeSpace ? ", free space" : ", Fill All"));
+            SolutionHistory history;
+            Layouter layouter(c.proposal(), allowFreeSpace);
+            layouter.solutions = &history;
+            layouter.mode = c.mode;
+            ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+            const bool expected = c.mode != fixedFloorMode || allowFreeSpace == 0;
+            EXPECT_EQ(isFirstLayoutTuningActive(layouter.scip), expected);
+            EXPECT_EQ(changedParameters(layouter.scip).empty(), !expected) << listed(changedParameters(layouter.scip));
+        }
     }
 }
 

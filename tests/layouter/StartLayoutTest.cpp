@@ -163,7 +163,7 @@ TEST_P(StartLayoutTest, TheWholeStartIsTheFirstLayoutAsItIs)
     Layouter layouter(proposal, c.fill ? 0 : 1);
     layouter.solutions = &history;
     // With the settings for the first layout, which must outlast the start.
-    layouter.tuneFixedFloorModel = true;
+    layouter.tuneWithStarts = true;
     const std::vector<startlayout::PackedRoom> packed = pack(layouter);
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     EXPECT_EQ(layouter.startsOffered, 1);
@@ -295,7 +295,7 @@ TEST(StartLayout, TheSolverTakesTheHeldStartOnlyWhenItHasNoneOfItsOwn)
         Layouter layouter(c.proposal, 1);
         layouter.solutions = &history;
         layouter.tuneFirstLayout = c.tuning;
-        layouter.tuneFixedFloorModel = c.tuning;
+        layouter.tuneWithStarts = c.tuning;
         ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
         HeldStart* held = findHeldStart(layouter.scip);
         ASSERT_NE(held, nullptr);
