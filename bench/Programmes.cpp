@@ -440,7 +440,51 @@ std::string programmeId(const ProgrammeSpec& spec)
     char text[48];
     std::snprintf(text, sizeof text, "%c%02d-%d-%03u", spec.kind == ProgrammeKind::Planted ? 'p' : 'b', spec.rooms,
                   spec.floors, spec.seed);
-    return text + std::string(spec.lShaped ? "L" : "");
+    return text + std::string(spec.lShaped ? "L" : "") + (spec.mirror ? "m" + std::to_string(spec.mirror) : "");
+}
+
+// The facade word seen in the mirror.
+std::string mirroredWish(const std::string& wish, bool eastWest, bool southNorth)
+{
+    std::string result = wish;
+    auto swap = [&](const std::string& a, const std::string& b) {
+        if (const std::size_t at = result.find(a); at != std::string::npos)
+            result.replace(at, a.size(), b);
+        else if (const std::size_t other = result.find(b); other != std::string::npos)
+            result.replace(other, b.size(), a);
+    };
+    if (eastWest)
+        swap("east", "west");
+    if (southNorth)
+        swap("south", "north");
+    return result;
+}
+
+void mirror(Made& made, bool eastWest, bool southNorth)
+{
+    double width = 0.0, depth = 0.0;
+    for (const auto& floor : made.building->getFloors())
+        for (const Vec2& v : floor->getContour()) {
+            width = std::max(width, v.x);
+            depth = std::max(depth, v.y);
+        }
+    for (const auto& floor : made.building->getFloors()) {
+        std::vector<Vec2> contour = floor->getContour();
+        for (Vec2& v : contour) {
+            v.x = eastWest ? width - v.x : v.x;
+            v.y = southNorth ? depth - v.y : v.y;
+        }
+        // One mirror turns the outline clockwise.
+        if (eastWest != southNorth)
+            std::reverse(contour.begin(), contour.end());
+        floor->setContour(contour);
+    }
+    for (Brief& room : made.rooms)
+        room.wish = mirroredWish(room.wish, eastWest, southNorth);
+    for (PlantedRoom& room : made.planted) {
+        room.x = eastWest ? width - room.x - room.length : room.x;
+        room.y = southNorth ? depth - room.y - room.width : room.y;
+    }
 }
 
 } // namespace
@@ -449,6 +493,8 @@ Programme makeProgramme(const ProgrammeSpec& spec)
 {
     Dice dice(spec.seed * 7919u + static_cast<unsigned>(spec.rooms) * 31u + static_cast<unsigned>(spec.floors));
     Made made = spec.kind == ProgrammeKind::Planted ? planted(spec, dice) : brief(spec, dice);
+    if (spec.mirror != 0)
+        mirror(made, (spec.mirror & 1) != 0, (spec.mirror & 2) != 0);
     std::vector<std::shared_ptr<bg::Requirement>> requirements;
     double netArea = 0.0;
     for (std::size_t i = 0; i < made.rooms.size(); ++i) {

@@ -32,6 +32,10 @@ struct ProgrammeSpec {
     int floors = 1;  // 1 to 3
     bool lShaped = false;
     ProgrammeKind kind = ProgrammeKind::Planted;
+    // Mirrored after it is made: 1 east for west, 2 north for south, 3 both
+    // (the floors' missing corner, the facade wishes and the planted layout
+    // with them); the id then ends in "m1", "m2" or "m3".
+    int mirror = 0;
 };
 
 // A room's gross rectangle in the fixed-floor model's convention (the net

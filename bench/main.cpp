@@ -76,6 +76,7 @@ struct Options {
     bool zoneCheck = false;
     double slotCheck = 0.0; // seconds; 0: no check
     std::set<std::string> programmes; // ids; empty: all
+    int mirror = 0;                   // ProgrammeSpec::mirror of every programme
     std::string zoneConflict; // a programme's id
 };
 
@@ -118,6 +119,8 @@ void usage(std::FILE* out)
                  "  --population-dir DIR  where the programmes' files go (default /tmp/kovra-population)\n"
                  "  --svg DIR         with --population: draw each best layout into DIR as an SVG plan\n"
                  "  --programmes IDS  with --population: only these programmes (comma-separated ids)\n"
+                 "  --mirror M        with --population: every programme mirrored, 1 east for west, 2 north\n"
+                 "                    for south, 3 both\n"
                  "  --slot-check S    with --population: lay each programme out by the slot plan alone for up\n"
                  "                    to S seconds and check it with every rule\n"
                  "  --zone-check      with --population: draw each programme's zones and solve it with their\n"
@@ -211,6 +214,10 @@ Options parseOptions(int argc, char** argv)
             options.seed = static_cast<unsigned>(std::atol(value().c_str()));
         } else if (arg == "--population-dir") {
             options.populationFolder = value();
+        } else if (arg == "--mirror") {
+            options.mirror = std::atoi(value().c_str());
+            if (options.mirror < 0 || options.mirror > 3)
+                throw std::invalid_argument("--mirror takes 0 to 3");
         } else if (arg == "--programmes") {
             std::stringstream list(value());
             for (std::string id; std::getline(list, id, ',');)
@@ -874,7 +881,8 @@ int runPopulation(const Options& options)
     std::vector<Entry> entries;
     std::vector<Job> jobs;
     for (const ProgrammeClass* c : classes) {
-        for (const ProgrammeSpec& spec : classProgrammes(*c, options.population, options.seed)) {
+        for (ProgrammeSpec spec : classProgrammes(*c, options.population, options.seed)) {
+            spec.mirror = options.mirror;
             Programme programme = makeProgramme(spec);
             if (!options.programmes.empty() && options.programmes.count(programme.id) == 0)
                 continue;

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -39,7 +37,7 @@ struct Spec {
     bool horizontal = true;
     bool corridor = false, stair = false, entrance = false;
     unsigned wish = 0;
-    double targetW = 0;
+    double targetL = 0, targetW = 0;
     std::vector<int> doors; // every room it shares a door with, once
 };
 
@@ -130,13 +128,13 @@ struct Column {
 struct LevelPlan {
     int floor = 0;
     std::vector<int> band; // west to east
+    double yb = 0.0;       // the band's south side
     double cw = 0.0;       // the band's depth; 0 without one
     std::vector<Slot> slots[2];
     std::vector<Column> columns[2]; // west, east; each west to east
 };
 
 struct Plan {
-    double yb = 0.0; // the band's south side, on every level
     std::vector<LevelPlan> levels;
     std::vector<Place> places;
 };
@@ -150,18 +148,15 @@ public:
     bool attempt(int number, std::vector<int>& failures, std::vector<PackedRoom>& rooms);
 
 private:
-    double zoneBottom(const Plan& plan, const LevelPlan& lp, int zone) const
+    double zoneBottom(const LevelPlan& lp, int zone) const
     {
-        return zone == 0 ? floors[static_cast<std::size_t>(lp.floor)].y0 : plan.yb + lp.cw;
+        return zone == 0 ? floors[static_cast<std::size_t>(lp.floor)].y0 : lp.yb + lp.cw;
     }
-    double zoneTop(const Plan& plan, const LevelPlan& lp, int zone) const
+    double zoneTop(const LevelPlan& lp, int zone) const
     {
-        return zone == 0 ? plan.yb : floors[static_cast<std::size_t>(lp.floor)].y1;
+        return zone == 0 ? lp.yb : floors[static_cast<std::size_t>(lp.floor)].y1;
     }
-    double depth(const Plan& plan, const LevelPlan& lp, int zone) const
-    {
-        return zoneTop(plan, lp, zone) - zoneBottom(plan, lp, zone);
-    }
+    double depth(const LevelPlan& lp, int zone) const { return zoneTop(lp, zone) - zoneBottom(lp, zone); }
     bool setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const;
 
     bool build(const Plan& plan);
@@ -188,7 +183,10 @@ private:
                 double temperature);
     std::vector<int> order(const Plan& plan, const std::vector<int>& failures);
     bool startPlan(Plan& plan, int number);
-    std::vector<PackedRoom> rectangles(const Plan& plan);
+    // The rectangles of a plan that holds: rooms of the rows as deep as
+    // their targets where the plan allows, then from the west each room
+    // where it can start first and as long as its target where it can.
+    std::vector<PackedRoom> rectangles(Plan plan);
 
     std::vector<Spec> specs;
     std::vector<Floor> floors;
@@ -212,6 +210,11 @@ private:
         std::size_t part = 0;
         double yb = 0.0;
         bool reversed = false;
+        // With stairs on several levels: 0 the band at yb on every level;
+        // 1 on the levels above the first it lies a stair's depth and its
+        // own higher, the stair north of the first level's band and south
+        // of the others'; -1 the other way round.
+        int stairStep = 0;
     };
     std::vector<Setup> setups;
     std::vector<int> stairs;
@@ -276,6 +279,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         s.corridor = q.getRoomType() == "Corridor";
         s.stair = q.getRoomType() == "Stair";
         s.entrance = q.getRoomType() == "Entrance";
+        s.targetL = q.getTargetSize().first + t;
         s.targetW = q.getTargetSize().second + t;
         for (const std::string& word : modelstages::directionWords(q.getBoundaries()))
             s.wish |= sideOf(word);
@@ -417,7 +421,13 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
     for (const double yb : bandHeights)
         for (std::size_t part = 0; part < bandParts.size(); ++part)
             for (const bool reversed : {false, true})
-                setups.push_back({part, yb, reversed});
+                setups.push_back({part, yb, reversed, 0});
+    // Levels whose rooms want the band at other heights, joined by the stair.
+    if (!stairs.empty())
+        for (const double yb : bandHeights)
+            for (const int step : {1, -1})
+                for (const bool reversed : {false, true})
+                    setups.push_back({0, yb, reversed, step});
 }
 
 bool Planner::setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const
@@ -462,7 +472,7 @@ bool Planner::build(const Plan& plan)
                 system.exactly(r[static_cast<std::size_t>(lp.band[k - 1])], p[static_cast<std::size_t>(c)], 0.0);
         }
         for (int zone = 0; zone < 2; ++zone) {
-            const double d = depth(plan, lp, zone);
+            const double d = depth(lp, zone);
             int before = xw;
             for (const Slot& slot : lp.slots[zone]) {
                 const int s = system.addNode(), e = system.addNode();
@@ -698,7 +708,7 @@ bool Planner::door(const Plan& plan, int a, int b)
             return false;
         if (pa->slot == pb->slot) {
             // One behind the other, through the wall between them.
-            const double d = depth(plan, lp, pa->zone);
+            const double d = depth(lp, pa->zone);
             if (std::fabs(pa->w + pb->w - d) > eps)
                 return false;
             overlapX();
@@ -810,12 +820,12 @@ void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) c
     const int li = floorOfLevel.at(s.level);
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     for (int zone = 0; zone < 2; ++zone) {
-        const double d = depth(plan, lp, zone);
+        const double d = depth(lp, zone);
         if (d < s.wmin - eps)
             continue;
         const unsigned facade = zone == 0 ? sideSouth : sideNorth;
         const std::vector<Slot>& slots = lp.slots[zone];
-        auto y = [&](double w) { return zone == 0 ? plan.yb - w : plan.yb + lp.cw; };
+        auto y = [&](double w) { return zone == 0 ? lp.yb - w : lp.yb + lp.cw; };
         // A room that wishes this row's facade takes the whole depth; an
         // entrance may, and so reaches the facade anywhere along the row.
         std::vector<double> widths;
@@ -878,7 +888,7 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
     const int li = floorOfLevel.at(s.level);
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     for (int zone = 0; zone < 2; ++zone) {
-        const double d = depth(plan, lp, zone);
+        const double d = depth(lp, zone);
         const unsigned facade = zone == 0 ? sideSouth : sideNorth;
         const std::vector<Slot>& slots = lp.slots[zone];
         for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -924,7 +934,7 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
                         const double room = d - w;
                         const double fw = j == partner ? room : std::min(fp.w, room);
                         if (std::fabs(fw - fp.w) > eps || j == partner) {
-                            const double y = zone == 0 ? c.yb - fw : c.yb + lp.cw;
+                            const double y = zone == 0 ? lp.yb - fw : lp.yb + lp.cw;
                             fits = fits && setPlace(c, j, Where::front, zone, static_cast<int>(k), y, fw, fp.facing);
                         }
                     }
@@ -966,7 +976,7 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
         if (!lp.band.empty() && d == lp.band.back())
             atBandEnd[1] = true;
     }
-    const double bandBottom = plan.yb, bandTop = plan.yb + lp.cw;
+    const double bandBottom = lp.yb, bandTop = lp.yb + lp.cw;
     // Where the room may stand in a free stretch of a column, from `bottom`
     // to `top`: at either end, the whole stretch deep or no deeper than
     // keeps it clear of the band or of the far row; beside the band's end,
@@ -1080,13 +1090,6 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
     std::normal_distribution<double> noise(0.0, 1.0);
     for (std::size_t k = 0; k < all.size(); ++k) {
         double score = evaluate(all[k]);
-        if (std::getenv("KOVRA_SLOT_TRACE2")) {
-            const Place& q = all[k].places[static_cast<std::size_t>(i)];
-            std::fprintf(stderr, "      cand %d where %d zone %d slot %d y %.3f w %.3f lo %.3f hi %.3f: built %d score %g\n", i, static_cast<int>(q.where), q.zone, q.slot, q.y, q.w, q.lo, q.hi, build(all[k]), score);
-            if (build(all[k])) for (std::size_t m = 0; m < specs.size(); ++m)
-                if (p[m] >= 0) std::fprintf(stderr, "        room %zu p %d r %d\n", m, p[m], r[m]);
-            evaluate(all[k]);
-        }
         if (score == -std::numeric_limits<double>::infinity())
             continue;
         // A column beside the rows comes after the rows' own places where
@@ -1133,14 +1136,7 @@ bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t n
     std::vector<Plan> choices = options(plan, i, temperature);
     if (choices.empty())
         ++failures[static_cast<std::size_t>(i)];
-    static const bool trace = std::getenv("KOVRA_SLOT_TRACE") != nullptr;
-    if (trace)
-        std::fprintf(stderr, "%*sroom %d: %zu choices\n", static_cast<int>(2 * next), "", i, choices.size());
     for (Plan& choice : choices) {
-        if (trace) {
-            const Place& q = choice.places[static_cast<std::size_t>(i)];
-            std::fprintf(stderr, "%*s  try where %d zone %d slot %d y %.2f w %.2f facing %u\n", static_cast<int>(2 * next), "", static_cast<int>(q.where), q.zone, q.slot, q.y, q.w, q.facing);
-        }
         if (search(choice, sequence, next + 1, budget, failures, temperature)) {
             plan = std::move(choice);
             return true;
@@ -1155,25 +1151,50 @@ std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& fail
 {
     if (stairs.empty())
         return {plan};
-    std::vector<std::pair<double, Plan>> options;
-    for (int zone = 0; zone < 2; ++zone) {
-        double w = std::numeric_limits<double>::infinity();
-        for (const int s : stairs) {
-            const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(specs[static_cast<std::size_t>(s)].level))];
-            const double ws = shortestWidth(specs[static_cast<std::size_t>(s)], depth(plan, lp, zone), t);
-            w = std::isnan(ws) ? -1.0 : std::min(w, ws);
-            if (w < 0.0)
-                break;
+    // The stair's rectangle in height, y and w, from where it stands at a
+    // level's band: south of it (its top at the band) or north of it (its
+    // bottom there), as deep as needs least length, or as deep as joins two
+    // levels whose bands lie apart.
+    std::vector<std::pair<double, double>> spans;
+    auto add = [&](double y, double w) {
+        for (const auto& [sy, sw] : spans)
+            if (std::fabs(sy - y) <= eps && std::fabs(sw - w) <= eps)
+                return;
+        spans.push_back({y, w});
+    };
+    for (const int s : stairs) {
+        const Spec& spec = specs[static_cast<std::size_t>(s)];
+        const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(spec.level))];
+        for (int zone = 0; zone < 2; ++zone) {
+            const double w = shortestWidth(spec, depth(lp, zone), t);
+            if (!std::isnan(w))
+                add(zone == 0 ? lp.yb - w : lp.yb + lp.cw, w);
         }
-        if (w < 0.0)
-            continue;
+        for (const int other : stairs) {
+            const LevelPlan& op = plan.levels[static_cast<std::size_t>(
+                floorOfLevel.at(specs[static_cast<std::size_t>(other)].level))];
+            const double w = lp.yb - op.yb - op.cw;
+            if (w >= spec.wmin - eps && w <= spec.wmax + eps)
+                add(op.yb + op.cw, w);
+        }
+    }
+    std::vector<std::pair<double, Plan>> options;
+    for (const auto& [y, w] : spans) {
         Plan c = plan;
         bool fits = true;
         for (const int s : stairs) {
             LevelPlan& lp = c.levels[static_cast<std::size_t>(floorOfLevel.at(specs[static_cast<std::size_t>(s)].level))];
+            int zone = -1;
+            if (std::fabs(y + w - lp.yb) <= eps && w <= depth(lp, 0) + eps)
+                zone = 0;
+            else if (std::fabs(y - lp.yb - lp.cw) <= eps && w <= depth(lp, 1) + eps)
+                zone = 1;
+            if (zone < 0) {
+                fits = false;
+                break;
+            }
             lp.slots[zone].insert(lp.slots[zone].begin(), Slot{{s}, {}});
             renumber(c, lp.floor, zone);
-            const double y = zone == 0 ? c.yb - w : c.yb + lp.cw;
             fits = fits && setPlace(c, s, Where::front, zone, 0, y, w, 0u);
         }
         const double score = fits ? evaluate(c) : -std::numeric_limits<double>::infinity();
@@ -1185,8 +1206,8 @@ std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& fail
             ++failures[static_cast<std::size_t>(s)];
     std::sort(options.begin(), options.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<Plan> plans;
-    for (auto& option : options)
-        plans.push_back(std::move(option.second));
+    for (std::size_t k = 0; k < options.size() && k < 2; ++k)
+        plans.push_back(std::move(options[k].second));
     return plans;
 }
 
@@ -1260,42 +1281,98 @@ bool Planner::startPlan(Plan& plan, int number)
         if (random() % 3 == 0)
             setup.yb += std::uniform_real_distribution<double>(-0.6, 0.6)(random);
     }
-    plan.yb = setup.yb;
     const BandPart& part = bandParts[setup.part];
+    // The stair's depth between the bands of levels a stair step apart.
+    double stairDepth = 0.0;
+    if (setup.stairStep != 0) {
+        const Spec& stair = specs[static_cast<std::size_t>(stairs.front())];
+        stairDepth = std::clamp(stair.targetW, stair.wmin, stair.wmax);
+    }
+    const int firstLevel = stairs.empty() ? 0 : floorOfLevel.at(specs[static_cast<std::size_t>(stairs.front())].level);
     for (std::size_t fi = 0; fi < floors.size(); ++fi) {
         LevelPlan& lp = plan.levels[fi];
         lp.floor = static_cast<int>(fi);
         lp.band = corridorChains[fi];
+        lp.yb = setup.yb;
         if (part.floor == static_cast<int>(fi))
             lp.band = std::vector<int>(lp.band.begin() + static_cast<std::ptrdiff_t>(part.first),
                                        lp.band.begin() + static_cast<std::ptrdiff_t>(part.last) + 1);
         if (setup.reversed)
             std::reverse(lp.band.begin(), lp.band.end());
         lp.cw = lp.band.empty() ? 0.0 : bandDepths[fi];
+        if (setup.stairStep != 0 && static_cast<int>(fi) != firstLevel) {
+            const double cw0 = corridorChains[static_cast<std::size_t>(firstLevel)].empty()
+                                   ? 0.0
+                                   : bandDepths[static_cast<std::size_t>(firstLevel)];
+            lp.yb = setup.stairStep > 0 ? setup.yb + cw0 + stairDepth : setup.yb - stairDepth - lp.cw;
+        }
         const Floor& f = floors[fi];
-        if (plan.yb < f.y0 || plan.yb + lp.cw > f.y1)
+        if (lp.yb < f.y0 || lp.yb + lp.cw > f.y1)
             return false;
         for (std::size_t k = 0; k < lp.band.size(); ++k)
-            if (!setPlace(plan, lp.band[k], Where::band, 0, static_cast<int>(k), plan.yb, lp.cw, 0u))
+            if (!setPlace(plan, lp.band[k], Where::band, 0, static_cast<int>(k), lp.yb, lp.cw, 0u))
                 return false;
     }
     return true;
 }
 
-std::vector<PackedRoom> Planner::rectangles(const Plan& plan)
+std::vector<PackedRoom> Planner::rectangles(Plan plan)
 {
     std::vector<PackedRoom> rooms;
     if (!build(plan) || !system.solve())
         return rooms;
-    // The solutions form a convex set: halfway between the earliest and the
-    // latest is one, and keeps the rooms off their limits where it can.
-    const std::vector<double>& high = system.latest();
-    const std::vector<double>& low = system.earliest();
+    // The rooms of the rows as deep as their targets where the plan allows:
+    // each was given the depth at which it needs the least length.
     for (std::size_t i = 0; i < specs.size(); ++i) {
-        const Place& place = plan.places[i];
-        const double x0 = 0.5 * (high[static_cast<std::size_t>(p[i])] + low[static_cast<std::size_t>(p[i])]);
-        const double x1 = 0.5 * (high[static_cast<std::size_t>(r[i])] + low[static_cast<std::size_t>(r[i])]);
-        rooms.push_back({static_cast<int>(i), x0, place.y, x1 - x0, place.w});
+        const Place was = plan.places[i];
+        if (was.where != Where::front && was.where != Where::back)
+            continue;
+        const Spec& s = specs[i];
+        const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(s.level))];
+        const Slot& slot = lp.slots[was.zone][static_cast<std::size_t>(was.slot)];
+        double other = 0.0; // the deepest room on the slot's other side
+        for (const int j : was.where == Where::front ? slot.back : slot.front)
+            other = std::max(other, plan.places[static_cast<std::size_t>(j)].w);
+        const double w = std::clamp(s.targetW, s.wmin, std::min(s.wmax, depth(lp, was.zone) - other));
+        if (std::fabs(w - was.w) <= eps)
+            continue;
+        const bool south = was.zone == 0, front = was.where == Where::front;
+        const double y = front ? (south ? lp.yb - w : lp.yb + lp.cw)
+                               : (south ? floors[static_cast<std::size_t>(lp.floor)].y0
+                                        : floors[static_cast<std::size_t>(lp.floor)].y1 - w);
+        if (!setPlace(plan, static_cast<int>(i), was.where, was.zone, was.slot, y, w, was.facing) || !build(plan) ||
+            !system.solve())
+            plan.places[i] = was;
+    }
+    if (!build(plan) || !system.solve())
+        return rooms;
+    // Then from the west, each room where it can start first and as long as
+    // its target where it can: the rows close up, their free space at
+    // their ends.
+    std::vector<std::size_t> byStart(specs.size());
+    for (std::size_t i = 0; i < byStart.size(); ++i)
+        byStart[i] = i;
+    const std::vector<double> first = system.earliest();
+    std::sort(byStart.begin(), byStart.end(), [&](std::size_t a, std::size_t b) {
+        return first[static_cast<std::size_t>(p[a])] < first[static_cast<std::size_t>(p[b])];
+    });
+    for (const std::size_t i : byStart) {
+        const int west = p[i], east = r[i];
+        const double x0 = system.earliest()[static_cast<std::size_t>(west)];
+        system.exactly(0, west, x0);
+        if (!system.solve())
+            return {};
+        const double x1 = std::clamp(x0 + std::clamp(specs[i].targetL, plan.places[i].lo, plan.places[i].hi),
+                                     system.earliest()[static_cast<std::size_t>(east)],
+                                     system.latest()[static_cast<std::size_t>(east)]);
+        system.exactly(0, east, x1);
+        if (!system.solve())
+            return {};
+    }
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const double x0 = system.earliest()[static_cast<std::size_t>(p[i])];
+        const double x1 = system.earliest()[static_cast<std::size_t>(r[i])];
+        rooms.push_back({static_cast<int>(i), x0, plan.places[i].y, x1 - x0, plan.places[i].w});
     }
     return rooms;
 }
@@ -1311,12 +1388,6 @@ bool Planner::attempt(int number, std::vector<int>& failures, std::vector<Packed
     const int round = number / static_cast<int>(setups.size());
     const double temperature = round == 0 ? 0.0 : std::min(0.5, 0.1 * round);
     const std::vector<int> sequence = order(plan, failures);
-    if (std::getenv("KOVRA_SLOT_TRACE")) {
-        std::fprintf(stderr, "attempt %d yb %.3f band", number, plan.yb);
-        for (const int c : plan.levels[0].band)
-            std::fprintf(stderr, " %d", c);
-        std::fprintf(stderr, "\n");
-    }
     // The stairs first, one rectangle on every level, in the rows south of
     // the band or north of it.
     for (Plan& start : stairOptions(plan, failures)) {
