@@ -385,6 +385,26 @@ RunResult runInProcess(const RunConfig& run)
     return result;
 }
 
+namespace {
+
+// The floors of the case as the starts see them, and its obstacles.
+modelsupport::FloorData floorsOf(Layouter& layouter)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    return modelsupport::computeFloorData(layouter.proposal->getBuilding()->getFloors(),
+                                          parameters.outerWallStrength - 0.5 * parameters.innerWallStrength);
+}
+
+std::vector<startlayout::ObstacleBox> obstacleBoxes(const Layouter& layouter)
+{
+    std::vector<startlayout::ObstacleBox> boxes;
+    for (const Obstacle& o : layouter.obstacles)
+        boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    return boxes;
+}
+
+} // namespace
+
 std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds)
 {
     RunResult result;
@@ -396,11 +416,8 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
         return "build failed";
     const auto& requirements = layouter.proposal->requirementSet->getRequirements();
     const double t = getBuildingParameters().innerWallStrength;
-    const modelsupport::FloorData floors = modelsupport::computeFloorData(
-        layouter.proposal->getBuilding()->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
-    std::vector<startlayout::ObstacleBox> boxes;
-    for (const Obstacle& o : layouter.obstacles)
-        boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    const modelsupport::FloorData floors = floorsOf(layouter);
+    const std::vector<startlayout::ObstacleBox> boxes = obstacleBoxes(layouter);
     startlayout::SlotPlanOptions options;
     options.seconds = seconds;
     const Clock::time_point start = Clock::now();
@@ -459,8 +476,7 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath, startla
             return "build failed";
         const auto& requirements = layouter.proposal->requirementSet->getRequirements();
         const double t = getBuildingParameters().innerWallStrength;
-        const modelsupport::FloorData floors = modelsupport::computeFloorData(
-            layouter.proposal->getBuilding()->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
+        const modelsupport::FloorData floors = floorsOf(layouter);
         const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t, 0, ends);
         if (plan.rooms.empty())
             return "no plan";
@@ -474,9 +490,7 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath, startla
             std::ofstream svg(svgPath, std::ios::trunc);
             svg << planSvg(*layouter.proposal);
         }
-        std::vector<startlayout::ObstacleBox> boxes;
-        for (const Obstacle& o : layouter.obstacles)
-            boxes.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+        const std::vector<startlayout::ObstacleBox> boxes = obstacleBoxes(layouter);
         // Doors the plan's rectangles do not put on a shared wall.
         std::string apart;
         for (const auto& requirement : requirements)

@@ -632,6 +632,37 @@ bool Planner::facades(const Plan& plan, int i)
     return true;
 }
 
+// Whether rooms a and b of one row stand next to each other along it: side
+// by side in one list of one slot, or one last of its slot's list and the
+// other first of the next slot's; `west` and `east` say which is which.
+bool alongRow(const std::vector<Slot>& slots, int a, const Place& pa, int b, const Place& pb, int& west, int& east)
+{
+    auto list = [&](const Place& place) -> const std::vector<int>& {
+        const Slot& slot = slots[static_cast<std::size_t>(place.slot)];
+        return place.where == Where::front ? slot.front : slot.back;
+    };
+    const std::vector<int>& la = list(pa);
+    const std::vector<int>& lb = list(pb);
+    const int ka = static_cast<int>(std::find(la.begin(), la.end(), a) - la.begin());
+    const int kb = static_cast<int>(std::find(lb.begin(), lb.end(), b) - lb.begin());
+    if (pa.slot == pb.slot && pa.where == pb.where && std::abs(ka - kb) == 1) {
+        west = ka < kb ? a : b;
+        east = ka < kb ? b : a;
+        return true;
+    }
+    if (pb.slot == pa.slot + 1 && ka + 1 == static_cast<int>(la.size()) && kb == 0) {
+        west = a;
+        east = b;
+        return true;
+    }
+    if (pa.slot == pb.slot + 1 && kb + 1 == static_cast<int>(lb.size()) && ka == 0) {
+        west = b;
+        east = a;
+        return true;
+    }
+    return false;
+}
+
 bool Planner::door(const Plan& plan, int a, int b)
 {
     const Spec& sa = specs[static_cast<std::size_t>(a)];
@@ -672,90 +703,30 @@ bool Planner::door(const Plan& plan, int a, int b)
             system.exactly(r[ua], p[ub], 0.0);
         return true;
     }
-    if (pa->where == Where::front && pb->where == Where::front) {
-        if (pa->zone != pb->zone) {
-            // Across the line between the rows of a level without a band.
-            if (lp.cw > eps)
-                return false;
-            overlapX();
-            return true;
-        }
-        // Neighbours along the row, touching.
-        const std::vector<Slot>& slots = lp.slots[pa->zone];
-        const Slot& x = slots[static_cast<std::size_t>(pa->slot)];
-        const Slot& y = slots[static_cast<std::size_t>(pb->slot)];
-        const int ka = position(x.front, a), kb = position(y.front, b);
-        int west = -1, east = -1;
-        if (pa->slot == pb->slot && std::abs(ka - kb) == 1) {
-            west = ka < kb ? a : b;
-            east = ka < kb ? b : a;
-        } else if (pb->slot == pa->slot + 1 && ka + 1 == static_cast<int>(x.front.size()) && kb == 0) {
-            west = a;
-            east = b;
-        } else if (pa->slot == pb->slot + 1 && kb + 1 == static_cast<int>(y.front.size()) && ka == 0) {
-            west = b;
-            east = a;
-        } else {
+    if (pa->where == Where::front && pb->where == Where::front && pa->zone != pb->zone) {
+        // Across the line between the rows of a level without a band.
+        if (lp.cw > eps)
             return false;
-        }
-        if (!overlapY())
-            return false;
-        system.exactly(r[static_cast<std::size_t>(west)], p[static_cast<std::size_t>(east)], 0.0);
+        overlapX();
         return true;
     }
-    if (pa->where == Where::front && pb->where == Where::back) {
+    if ((pa->where == Where::front || pa->where == Where::back) && pb->where == Where::back) {
         if (pa->zone != pb->zone)
             return false;
-        if (pa->slot == pb->slot) {
+        if (pa->where == Where::front && pa->slot == pb->slot) {
             // One behind the other, through the wall between them.
-            const double d = depth(lp, pa->zone);
-            if (std::fabs(pa->w + pb->w - d) > eps)
+            if (std::fabs(pa->w + pb->w - depth(lp, pa->zone)) > eps)
                 return false;
             overlapX();
             return true;
         }
-        // Side by side across two slots, where the front reaches down past
-        // the room behind the next slot's fronts.
-        const std::vector<Slot>& slots = lp.slots[pa->zone];
-        const Slot& x = slots[static_cast<std::size_t>(pa->slot)];
-        const Slot& y = slots[static_cast<std::size_t>(pb->slot)];
-        const int ka = position(x.front, a), kb = position(y.back, b);
-        int west = -1, east = -1;
-        if (pb->slot == pa->slot + 1 && ka + 1 == static_cast<int>(x.front.size()) && kb == 0) {
-            west = a;
-            east = b;
-        } else if (pa->slot == pb->slot + 1 && ka == 0 && kb + 1 == static_cast<int>(y.back.size())) {
-            west = b;
-            east = a;
-        } else {
-            return false;
-        }
-        if (!overlapY())
-            return false;
-        system.exactly(r[static_cast<std::size_t>(west)], p[static_cast<std::size_t>(east)], 0.0);
-        return true;
     }
-    if (pa->where == Where::back && pb->where == Where::back) {
-        if (pa->zone != pb->zone)
-            return false;
-        const std::vector<Slot>& slots = lp.slots[pa->zone];
-        const Slot& x = slots[static_cast<std::size_t>(pa->slot)];
-        const Slot& y = slots[static_cast<std::size_t>(pb->slot)];
-        const int ka = position(x.back, a), kb = position(y.back, b);
+    if ((pa->where == Where::front || pa->where == Where::back) && pb->where != Where::column) {
+        // Neighbours along the row, wall to wall: a front beside a front, a
+        // back beside a back, or a front reaching down past the room behind
+        // the next slot's fronts.
         int west = -1, east = -1;
-        if (pa->slot == pb->slot && std::abs(ka - kb) == 1) {
-            west = ka < kb ? a : b;
-            east = ka < kb ? b : a;
-        } else if (pb->slot == pa->slot + 1 && ka + 1 == static_cast<int>(x.back.size()) && kb == 0) {
-            west = a;
-            east = b;
-        } else if (pa->slot == pb->slot + 1 && kb + 1 == static_cast<int>(y.back.size()) && ka == 0) {
-            west = b;
-            east = a;
-        } else {
-            return false;
-        }
-        if (!overlapY())
+        if (!alongRow(lp.slots[pa->zone], a, *pa, b, *pb, west, east) || !overlapY())
             return false;
         system.exactly(r[static_cast<std::size_t>(west)], p[static_cast<std::size_t>(east)], 0.0);
         return true;

@@ -68,13 +68,18 @@ std::vector<ProgrammeSpec> plantedSpecs()
             for (bool lShaped : {false, true})
                 if (rooms >= 6 * floors)
                     specs.push_back({seed++, rooms, floors, lShaped, ProgrammeKind::Planted});
+    // Mirrored: the missing corner elsewhere, the facade wishes with it.
+    for (int mirror : {1, 2, 3})
+        for (int rooms : {12, 24})
+            specs.push_back({seed++, rooms, 2, true, ProgrammeKind::Planted, mirror});
     return specs;
 }
 
 INSTANTIATE_TEST_SUITE_P(Population, PlantedProgrammeTest, ::testing::ValuesIn(plantedSpecs()),
                          [](const auto& info) {
                              return "rooms" + std::to_string(info.param.rooms) + "_floors" +
-                                    std::to_string(info.param.floors) + (info.param.lShaped ? "_L" : "_rect");
+                                    std::to_string(info.param.floors) + (info.param.lShaped ? "_L" : "_rect") +
+                                    (info.param.mirror ? "_mirror" + std::to_string(info.param.mirror) : "");
                          });
 
 TEST(ProgrammeTest, SameSeedSameProgrammeAndBriefsHaveTheirRoomCount)

@@ -10,7 +10,6 @@
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
 #include "layouter/start/DifferenceSystem.h"
-#include "layouter/start/HeldStart.h"
 #include "layouter/start/SlotPlan.h"
 #include "model/BuildingParameters.h"
 #include "model/Constants.h"
@@ -74,9 +73,11 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeSpec> {};
 // storeys, rectangles and L's, planted and briefs; among them those the
 // search and the zones laid out late or never: b12-1-016L; b08-1-004L,
 // whose entrance, WC and living room all wish the east facade, the WC
-// reaching the L's inner east wall; b11-1-006, whose bath, joined to the
-// living room, stands beside it in a column of its own to reach the south
-// facade; and briefs of 30 to 36 rooms on two and three storeys.
+// reaching the L's inner east wall (and the same mirrored both ways: its
+// missing corner south-west, the wishes west); b11-1-006, whose bath,
+// joined to the living room, stands beside it in a column of its own to
+// reach the south facade; and briefs of 30 to 36 rooms on two and three
+// storeys.
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -89,15 +90,7 @@ TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     ASSERT_EQ(layouter.slotStart, 2) << programme.id << ": the slot plan's start is held";
     EXPECT_EQ(layouter.zoneStart, 0) << "the zones are not tried after it";
-    const HeldStart* held = findHeldStart(layouter.scip);
-    ASSERT_NE(held, nullptr);
-    layouter.applySolution(held->solution());
-    kovra_test::LayoutRules rules;
-    rules.facades = true;
-    rules.doors = true;
-    for (const Obstacle& o : layouter.obstacles)
-        rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
-    const auto problems = kovra_test::checkLayout(proposal, rules);
+    const auto problems = kovra_test::heldStartProblems(layouter);
     EXPECT_TRUE(problems.empty()) << programme.id << "\n" << kovra_test::describe(problems);
 }
 
@@ -105,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                          ::testing::Values(ProgrammeSpec{1, 7, 1, false, ProgrammeKind::Planted},
                                            ProgrammeSpec{16, 12, 1, true, ProgrammeKind::Brief},
                                            ProgrammeSpec{4, 8, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeSpec{4, 8, 1, true, ProgrammeKind::Brief, 3},
                                            ProgrammeSpec{6, 11, 1, false, ProgrammeKind::Brief},
                                            ProgrammeSpec{20, 11, 2, true, ProgrammeKind::Brief},
                                            ProgrammeSpec{2, 22, 1, false, ProgrammeKind::Brief},
@@ -118,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                              return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
                                     std::to_string(info.param.rooms) + "_floors" +
                                     std::to_string(info.param.floors) + "_seed" + std::to_string(info.param.seed) +
-                                    (info.param.lShaped ? "_L" : "");
+                                    (info.param.lShaped ? "_L" : "") +
+                                    (info.param.mirror ? "_mirror" + std::to_string(info.param.mirror) : "");
                          });
 
 struct Inputs {

@@ -52,15 +52,7 @@ TEST_P(ZoneStartTest, ItsLayoutPassesEveryRule)
     layouter.planSlotStart = false;
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     ASSERT_EQ(layouter.zoneStart, 2) << programme.id << ": the zones' start is held";
-    const HeldStart* held = findHeldStart(layouter.scip);
-    ASSERT_NE(held, nullptr);
-    layouter.applySolution(held->solution());
-    kovra_test::LayoutRules rules;
-    rules.facades = true;
-    rules.doors = true;
-    for (const Obstacle& o : layouter.obstacles)
-        rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
-    const auto problems = kovra_test::checkLayout(proposal, rules);
+    const auto problems = kovra_test::heldStartProblems(layouter);
     EXPECT_TRUE(problems.empty()) << programme.id << "\n" << kovra_test::describe(problems);
 }
 

@@ -5,12 +5,14 @@
 // obstacles.
 
 #include "layouter/Layouter.h"
+#include "layouter/start/HeldStart.h"
 #include "support/LayoutChecker.h"
 
 #include <scip/scip.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kovra_test {
 
@@ -81,6 +83,21 @@ inline LayoutRules rulesFor(const Layouter& layouter)
     for (const Obstacle& o : layouter.obstacles)
         rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
     return rules;
+}
+
+// The start a build holds, written into the proposal's rooms and checked
+// with every rule (facades and doors too); one line saying so where the
+// build holds none.
+inline std::vector<std::string> heldStartProblems(Layouter& layouter)
+{
+    const HeldStart* held = findHeldStart(layouter.scip);
+    if (held == nullptr)
+        return {"no start is held"};
+    layouter.applySolution(held->solution());
+    LayoutRules rules = rulesFor(layouter);
+    rules.facades = true;
+    rules.doors = true;
+    return checkLayout(layouter.proposal, rules);
 }
 
 } // namespace kovra_test
