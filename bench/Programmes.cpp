@@ -173,13 +173,13 @@ struct Slot {
     int room = -1; // index into Made::rooms; -1 free
 };
 
-Made planted(const ProgrammeSpec& spec, Dice& dice)
+Made planted(const ProgrammeRecipe& recipe, Dice& dice)
 {
     const BuildingParameters& p = getBuildingParameters();
     const double t = p.innerWallStrength, inset = p.outerWallStrength - t / 2, door = p.doorWidth + t;
-    const std::vector<int> counts = roomsPerFloor(spec.rooms, spec.floors);
+    const std::vector<int> counts = roomsPerFloor(recipe.rooms, recipe.floors);
     const int most = *std::max_element(counts.begin(), counts.end());
-    const bool office = spec.rooms > 14;
+    const bool office = recipe.rooms > 14;
 
     // The section: a south row, a band of corridors, a north row; the same on every floor.
     const double corridorNet = dice.real(1.2, 1.5), corridorGross = corridorNet + t;
@@ -205,28 +205,28 @@ Made planted(const ProgrammeSpec& spec, Dice& dice)
     for (double& z : zones)
         usableWidth += (z = std::min(z, zoneMax));
     const double usableDepth = southDepth + corridorGross + northDepth;
-    const bool notch = spec.lShaped;
+    const bool notch = recipe.lShaped;
     const double notchWidth = !notch ? 0.0 : corridors >= 2 ? zones.back() : zones.back() * dice.real(0.3, 0.45);
     const double northLength = usableWidth - notchWidth;
 
     Made made;
     const double W = usableWidth + 2 * inset, D = usableDepth + 2 * inset;
-    made.building = notch ? kovra_test::makeLShapedBuilding(W, D, notchWidth, northDepth, spec.floors)
-                          : kovra_test::makeRectBuilding(W, D, spec.floors);
+    made.building = notch ? kovra_test::makeLShapedBuilding(W, D, notchWidth, northDepth, recipe.floors)
+                          : kovra_test::makeRectBuilding(W, D, recipe.floors);
     made.usableArea = usableWidth * usableDepth - notchWidth * northDepth;
     const double x0 = inset, y0 = inset;
-    const double stairWidth = spec.floors > 1 ? dice.real(2.6, 3.4) : 0.0;
+    const double stairWidth = recipe.floors > 1 ? dice.real(2.6, 3.4) : 0.0;
     Brief stairBrief;
-    if (spec.floors > 1)
+    if (recipe.floors > 1)
         stairBrief = plantedBrief(dice, "Stair", "Stair", stairWidth - t, northDepth - t, 0);
 
     int counter = 0;
-    for (int level = 0; level < spec.floors; ++level) {
+    for (int level = 0; level < recipe.floors; ++level) {
         const int rooms = counts[static_cast<std::size_t>(level)] - corridors;
         const int free = std::max(0, static_cast<int>(std::lround(rooms * (0.88 / fillWish - 1.0))));
         const int n = std::max(rooms + free, 2);
         const double total = usableWidth + northLength - stairWidth;
-        const int stairs = spec.floors > 1 ? 1 : 0;
+        const int stairs = recipe.floors > 1 ? 1 : 0;
         const double northFree = northLength - stairWidth;
         int north = std::clamp(static_cast<int>(std::lround(n * northFree / total)), 0,
                                static_cast<int>(northFree / 1.6));
@@ -242,7 +242,7 @@ Made planted(const ProgrammeSpec& spec, Dice& dice)
         }
         x = x0;
         const double northY = y0 + southDepth + corridorGross;
-        if (spec.floors > 1) {
+        if (recipe.floors > 1) {
             row.push_back({x, northY, stairWidth, northDepth, false});
             x += stairWidth;
         }
@@ -251,7 +251,7 @@ Made planted(const ProgrammeSpec& spec, Dice& dice)
             x += w;
         }
         // Which slots stay free: never the stair, never the entrance.
-        const std::size_t stairSlot = spec.floors > 1 ? static_cast<std::size_t>(south) : row.size();
+        const std::size_t stairSlot = recipe.floors > 1 ? static_cast<std::size_t>(south) : row.size();
         std::size_t entranceSlot = row.size();
         if (level == 0) {
             std::vector<std::size_t> fitting;
@@ -357,18 +357,18 @@ Made planted(const ProgrammeSpec& spec, Dice& dice)
     return made;
 }
 
-Made brief(const ProgrammeSpec& spec, Dice& dice)
+Made brief(const ProgrammeRecipe& recipe, Dice& dice)
 {
     const BuildingParameters& p = getBuildingParameters();
     const double inset = p.outerWallStrength - p.innerWallStrength / 2;
-    const std::vector<int> counts = roomsPerFloor(spec.rooms, spec.floors);
-    const bool office = spec.rooms > 14;
+    const std::vector<int> counts = roomsPerFloor(recipe.rooms, recipe.floors);
+    const bool office = recipe.rooms > 14;
     const RoomKind* kinds = office ? officeKinds : houseKinds;
     const double fillWish = dice.real(0.70, 0.95);
     Made made;
     Brief stair = briefOf({"Stair", "Stair", 2.4, 3.5, 2.2, 3.2}, 0);
     double largest = 0.0;
-    for (int level = 0; level < spec.floors; ++level) {
+    for (int level = 0; level < recipe.floors; ++level) {
         const int count = counts[static_cast<std::size_t>(level)];
         const int corridors = std::max(1, static_cast<int>(std::lround(count / 5.0)));
         const int first = static_cast<int>(made.rooms.size());
@@ -377,7 +377,7 @@ Made brief(const ProgrammeSpec& spec, Dice& dice)
             made.rooms.push_back(briefOf({"Entrance", "Entrance", 1.8, 3.5, 1.5, 3}, level));
             --others;
         }
-        if (spec.floors > 1) {
+        if (recipe.floors > 1) {
             made.rooms.push_back(stair);
             made.rooms.back().level = level;
             --others;
@@ -409,7 +409,7 @@ Made brief(const ProgrammeSpec& spec, Dice& dice)
         // One or two rooms wish the south or east facade.
         const int wishes = 1 + dice.below(2);
         for (int k = 0; k < wishes; ++k) {
-            Brief& room = made.rooms[static_cast<std::size_t>(first + (level == 0 ? 1 : 0) + (spec.floors > 1 ? 1 : 0) +
+            Brief& room = made.rooms[static_cast<std::size_t>(first + (level == 0 ? 1 : 0) + (recipe.floors > 1 ? 1 : 0) +
                                                               dice.below(std::max(1, others)))];
             if (room.roomType != "Corridor")
                 room.wish = dice.chance(0.5) ? "south" : "east";
@@ -422,25 +422,25 @@ Made brief(const ProgrammeSpec& spec, Dice& dice)
     // Two rows of rooms about a band of corridors, or an L of the same area.
     made.usableArea = largest / fillWish;
     const double depth = std::clamp(std::sqrt(made.usableArea) * dice.real(0.75, 1.0), 7.0, 12.5);
-    if (spec.lShaped) {
+    if (recipe.lShaped) {
         const double cutDepth = depth * dice.real(0.35, 0.45);
         const double cutShare = dice.real(0.25, 0.4);
         // width * depth - cutShare * width * cutDepth = the usable area
         const double width = made.usableArea / (depth - cutShare * cutDepth);
         made.building = kovra_test::makeLShapedBuilding(width + 2 * inset, depth + 2 * inset, cutShare * width,
-                                                        cutDepth, spec.floors);
+                                                        cutDepth, recipe.floors);
     } else {
-        made.building = kovra_test::makeRectBuilding(made.usableArea / depth + 2 * inset, depth + 2 * inset, spec.floors);
+        made.building = kovra_test::makeRectBuilding(made.usableArea / depth + 2 * inset, depth + 2 * inset, recipe.floors);
     }
     return made;
 }
 
-std::string programmeId(const ProgrammeSpec& spec)
+std::string programmeId(const ProgrammeRecipe& recipe)
 {
     char text[48];
-    std::snprintf(text, sizeof text, "%c%02d-%d-%03u", spec.kind == ProgrammeKind::Planted ? 'p' : 'b', spec.rooms,
-                  spec.floors, spec.seed);
-    return text + std::string(spec.lShaped ? "L" : "") + (spec.mirror ? "m" + std::to_string(spec.mirror) : "");
+    std::snprintf(text, sizeof text, "%c%02d-%d-%03u", recipe.kind == ProgrammeKind::Planted ? 'p' : 'b', recipe.rooms,
+                  recipe.floors, recipe.seed);
+    return text + std::string(recipe.lShaped ? "L" : "") + (recipe.mirror ? "m" + std::to_string(recipe.mirror) : "");
 }
 
 // The facade word seen in the mirror.
@@ -489,12 +489,12 @@ void mirror(Made& made, bool eastWest, bool southNorth)
 
 } // namespace
 
-Programme makeProgramme(const ProgrammeSpec& spec)
+Programme makeProgramme(const ProgrammeRecipe& recipe)
 {
-    Dice dice(spec.seed * 7919u + static_cast<unsigned>(spec.rooms) * 31u + static_cast<unsigned>(spec.floors));
-    Made made = spec.kind == ProgrammeKind::Planted ? planted(spec, dice) : brief(spec, dice);
-    if (spec.mirror != 0)
-        mirror(made, (spec.mirror & 1) != 0, (spec.mirror & 2) != 0);
+    Dice dice(recipe.seed * 7919u + static_cast<unsigned>(recipe.rooms) * 31u + static_cast<unsigned>(recipe.floors));
+    Made made = recipe.kind == ProgrammeKind::Planted ? planted(recipe, dice) : brief(recipe, dice);
+    if (recipe.mirror != 0)
+        mirror(made, (recipe.mirror & 1) != 0, (recipe.mirror & 2) != 0);
     std::vector<std::shared_ptr<bg::Requirement>> requirements;
     double netArea = 0.0;
     for (std::size_t i = 0; i < made.rooms.size(); ++i) {
@@ -508,10 +508,10 @@ Programme makeProgramme(const ProgrammeSpec& spec)
             Vec2(bg::noExpectedPosition, bg::noExpectedPosition), b.level, std::vector<std::string>{b.wish}, b.area, 0));
     }
     Programme programme;
-    programme.spec = spec;
-    programme.id = programmeId(spec);
+    programme.recipe = recipe;
+    programme.id = programmeId(recipe);
     programme.planted = made.planted;
-    programme.fill = netArea / (made.usableArea * spec.floors);
+    programme.fill = netArea / (made.usableArea * recipe.floors);
     made.building->name = "Programme " + programme.id;
     auto set = kovra_test::makeRequirementSet(requirements, "Programme " + programme.id);
     programme.project = std::make_shared<bg::Project>("Programme " + programme.id);
@@ -539,22 +539,22 @@ const std::vector<ProgrammeClass>& programmeClasses()
     return all;
 }
 
-std::vector<ProgrammeSpec> classProgrammes(const ProgrammeClass& programmeClass, int count, unsigned base)
+std::vector<ProgrammeRecipe> classProgrammes(const ProgrammeClass& programmeClass, int count, unsigned base)
 {
-    std::vector<ProgrammeSpec> specs;
+    std::vector<ProgrammeRecipe> recipes;
     const int span = programmeClass.maxRooms - programmeClass.minRooms + 1;
     for (int k = 0; k < count; ++k) {
-        ProgrammeSpec spec;
-        spec.seed = base + static_cast<unsigned>(k);
-        spec.rooms = programmeClass.minRooms + (k * 5 + static_cast<int>(base)) % span;
-        spec.floors = programmeClass.floors;
-        if (spec.floors > 1 && spec.rooms >= 18 && k % 3 == 2)
-            spec.floors = 3;
-        spec.lShaped = k % 4 == 3;
-        spec.kind = k % 2 == 0 ? ProgrammeKind::Planted : ProgrammeKind::Brief;
-        specs.push_back(spec);
+        ProgrammeRecipe recipe;
+        recipe.seed = base + static_cast<unsigned>(k);
+        recipe.rooms = programmeClass.minRooms + (k * 5 + static_cast<int>(base)) % span;
+        recipe.floors = programmeClass.floors;
+        if (recipe.floors > 1 && recipe.rooms >= 18 && k % 3 == 2)
+            recipe.floors = 3;
+        recipe.lShaped = k % 4 == 3;
+        recipe.kind = k % 2 == 0 ? ProgrammeKind::Planted : ProgrammeKind::Brief;
+        recipes.push_back(recipe);
     }
-    return specs;
+    return recipes;
 }
 
 std::string planSvg(const bg::Proposal& proposal)

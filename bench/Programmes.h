@@ -26,7 +26,7 @@ namespace bench {
 
 enum class ProgrammeKind { Planted, Brief };
 
-struct ProgrammeSpec {
+struct ProgrammeRecipe {
     unsigned seed = 1;
     int rooms = 12;  // every requirement: corridors, entrance and stairs count
     int floors = 1;  // 1 to 3
@@ -48,7 +48,7 @@ struct PlantedRoom {
 
 struct Programme {
     std::string id; // "p16-2-07": rooms, floors, seed
-    ProgrammeSpec spec;
+    ProgrammeRecipe recipe;
     std::shared_ptr<bg::Project> project; // one building, one brief, one proposal
     // The planted layout, one entry per requirement; empty for a brief.
     std::vector<PlantedRoom> planted;
@@ -56,7 +56,7 @@ struct Programme {
     double fill = 0.0;
 };
 
-Programme makeProgramme(const ProgrammeSpec& spec);
+Programme makeProgramme(const ProgrammeRecipe& recipe);
 
 // Places the planted rooms into the proposal's rooms (as a solution would).
 void placePlanted(const Programme& programme);
@@ -71,7 +71,7 @@ const std::vector<ProgrammeClass>& programmeClasses();
 
 // The class's count programmes, seeds base + 0 .. count - 1: half planted
 // (even seeds), half briefs; every fourth an L-shaped floor.
-std::vector<ProgrammeSpec> classProgrammes(const ProgrammeClass& programmeClass, int count, unsigned base);
+std::vector<ProgrammeRecipe> classProgrammes(const ProgrammeClass& programmeClass, int count, unsigned base);
 
 // The proposal's placed rooms as an SVG plan: the floors side by side, each
 // room a rectangle with its name, corridors shaded.

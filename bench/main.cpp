@@ -76,7 +76,7 @@ struct Options {
     bool zoneCheck = false;
     double slotCheck = 0.0; // seconds; 0: no check
     std::set<std::string> programmes; // ids; empty: all
-    int mirror = 0;                   // ProgrammeSpec::mirror of every programme
+    int mirror = 0;                   // ProgrammeRecipe::mirror of every programme
     std::string zoneConflict; // a programme's id
 };
 
@@ -881,9 +881,9 @@ int runPopulation(const Options& options)
     std::vector<Entry> entries;
     std::vector<Job> jobs;
     for (const ProgrammeClass* c : classes) {
-        for (ProgrammeSpec spec : classProgrammes(*c, options.population, options.seed)) {
-            spec.mirror = options.mirror;
-            Programme programme = makeProgramme(spec);
+        for (ProgrammeRecipe recipe : classProgrammes(*c, options.population, options.seed)) {
+            recipe.mirror = options.mirror;
+            Programme programme = makeProgramme(recipe);
             if (!options.programmes.empty() && options.programmes.count(programme.id) == 0)
                 continue;
             names.push_back(programme.id);
@@ -952,7 +952,7 @@ int runPopulation(const Options& options)
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         const RunResult& r = jobs[i].result;
         const Programme& p = entries[i].programme;
-        std::printf("%-11s %5d %6d %4.2f  %-5s %7s  %-12s %-11s %s\n", p.id.c_str(), p.spec.rooms, p.spec.floors,
+        std::printf("%-11s %5d %6d %4.2f  %-5s %7s  %-12s %-11s %s\n", p.id.c_str(), p.recipe.rooms, p.recipe.floors,
                     p.fill, startName(jobs[i].run), secondsOrNever(answerSeconds(r, fillAll)).c_str(),
                     r.firstFrom.empty() ? "-" : r.firstFrom.c_str(), r.status.c_str(), outcome(r).c_str());
     }
@@ -969,7 +969,7 @@ int runPopulation(const Options& options)
                 int layouts = 0, pass = 0, fail = 0, within = 0, over = 0, plantedNone = 0, plantedInfeasible = 0;
                 for (std::size_t i = 0; i < jobs.size(); ++i) {
                     const Programme& p = entries[i].programme;
-                    const bool planted = p.spec.kind == ProgrammeKind::Planted;
+                    const bool planted = p.recipe.kind == ProgrammeKind::Planted;
                     if (entries[i].programmeClass != c || std::string(startName(jobs[i].run)) != start ||
                         (std::string(kind) == "planted" && !planted) || (std::string(kind) == "brief" && planted))
                         continue;

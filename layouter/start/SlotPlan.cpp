@@ -29,7 +29,7 @@ enum Side : unsigned { sideEast = 1, sideSouth = 2, sideWest = 4, sideNorth = 8 
 
 // A requirement as the plan needs it: gross extents (one inner wall
 // included, as the model's l and w), net areas.
-struct Spec {
+struct Need {
     int index = 0, level = 0;
     double lmin = 0, lmax = 0, wmin = 0, wmax = 0;
     double amin = 0, amax = 0;
@@ -48,7 +48,7 @@ unsigned sideOf(const std::string& word)
 
 // What the room's limits allow for its length at gross width w: its length
 // limits, its area limits at that width and its aspect ratio rows.
-bool lengthRange(const Spec& s, double w, double t, double& lo, double& hi)
+bool lengthRange(const Need& s, double w, double t, double& lo, double& hi)
 {
     const double net = w - t;
     if (net <= 0.0 || w < s.wmin - eps || w > s.wmax + eps)
@@ -72,7 +72,7 @@ bool lengthRange(const Spec& s, double w, double t, double& lo, double& hi)
 // The width within the room's limits and `cap` at which it needs the least
 // length, the nearest to its target among equals; NaN where no width up to
 // the cap leaves it a length.
-double shortestWidth(const Spec& s, double cap, double t)
+double shortestWidth(const Need& s, double cap, double t)
 {
     const double top = std::min(s.wmax, cap);
     if (top < s.wmin - eps)
@@ -188,7 +188,7 @@ private:
     // where it can start first and as long as its target where it can.
     std::vector<PackedRoom> rectangles(Plan plan);
 
-    std::vector<Spec> specs;
+    std::vector<Need> needs;
     std::vector<Floor> floors;
     std::map<int, int> floorOfLevel;
     std::vector<std::vector<int>> corridorChains; // per floor, in the order of their doors
@@ -252,7 +252,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         floors.push_back(f);
     }
     const std::size_t n = requirements.size();
-    specs.resize(n);
+    needs.resize(n);
     std::vector<std::set<int>> doors(n);
     for (std::size_t i = 0; i < n; ++i) {
         const bg::Requirement& q = *requirements[i];
@@ -260,7 +260,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             ok = false;
             return;
         }
-        Spec& s = specs[i];
+        Need& s = needs[i];
         s.index = static_cast<int>(i);
         s.level = q.getLevel();
         const auto [lmin, lmax] = q.getLengthRange();
@@ -293,11 +293,11 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             stairs.push_back(static_cast<int>(i));
     }
     for (std::size_t i = 0; i < n; ++i)
-        specs[i].doors.assign(doors[i].begin(), doors[i].end());
+        needs[i].doors.assign(doors[i].begin(), doors[i].end());
     // A stair alone is a room like any other.
     std::set<int> stairLevels;
     for (const int s : stairs)
-        stairLevels.insert(specs[static_cast<std::size_t>(s)].level);
+        stairLevels.insert(needs[static_cast<std::size_t>(s)].level);
     if (stairLevels.size() < 2 || stairLevels.size() != stairs.size())
         stairs.clear();
 
@@ -307,13 +307,13 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
     bandDepths.assign(floors.size(), 0.0);
     for (std::size_t fi = 0; fi < floors.size(); ++fi) {
         std::vector<int> corridors;
-        for (const Spec& s : specs)
+        for (const Need& s : needs)
             if (s.corridor && s.level == floors[fi].level)
                 corridors.push_back(s.index);
         auto corridorNeighbours = [&](int c) {
             int count = 0;
-            for (const int d : specs[static_cast<std::size_t>(c)].doors)
-                count += specs[static_cast<std::size_t>(d)].corridor ? 1 : 0;
+            for (const int d : needs[static_cast<std::size_t>(c)].doors)
+                count += needs[static_cast<std::size_t>(d)].corridor ? 1 : 0;
             return count;
         };
         std::vector<int>& chain = corridorChains[fi];
@@ -327,8 +327,8 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
                 chain.push_back(at);
                 seen.insert(at);
                 int next = -1;
-                for (const int d : specs[static_cast<std::size_t>(at)].doors)
-                    if (specs[static_cast<std::size_t>(d)].corridor && !seen.count(d)) {
+                for (const int d : needs[static_cast<std::size_t>(at)].doors)
+                    if (needs[static_cast<std::size_t>(d)].corridor && !seen.count(d)) {
                         next = d;
                         break;
                     }
@@ -339,12 +339,12 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         if (chain.empty()) {
             // No corridor: the room with the most doors, from three up, is the band.
             int hub = -1;
-            for (const Spec& s : specs)
+            for (const Need& s : needs)
                 if (s.level == floors[fi].level && s.doors.size() >= 3 &&
-                    (hub < 0 || s.doors.size() > specs[static_cast<std::size_t>(hub)].doors.size()))
+                    (hub < 0 || s.doors.size() > needs[static_cast<std::size_t>(hub)].doors.size()))
                     hub = s.index;
             if (hub >= 0) {
-                const Spec& h = specs[static_cast<std::size_t>(hub)];
+                const Need& h = needs[static_cast<std::size_t>(hub)];
                 const double w = shortestWidth(h, std::max(h.wmin, 0.3 * floorDepth), t);
                 if (!std::isnan(w)) {
                     hubs[fi] = hub;
@@ -356,12 +356,12 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             // One depth for the chain: the deepest least width, so each can be as long as may be.
             double cw = 0.0;
             for (const int c : chain)
-                cw = std::max(cw, specs[static_cast<std::size_t>(c)].wmin);
+                cw = std::max(cw, needs[static_cast<std::size_t>(c)].wmin);
             bandDepths[fi] = cw;
         }
         for (const int c : chain) {
             double lo = 0.0, hi = 0.0;
-            if (!lengthRange(specs[static_cast<std::size_t>(c)], bandDepths[fi], t, lo, hi))
+            if (!lengthRange(needs[static_cast<std::size_t>(c)], bandDepths[fi], t, lo, hi))
                 ok = false;
         }
     }
@@ -373,10 +373,10 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
     for (double d : bandDepths)
         cw = std::max(cw, d);
     bandHeights.push_back(first.y0 + 0.5 * (floorDepth - cw));
-    for (const Spec& s : specs) {
+    for (const Need& s : needs) {
         bool atBand = false;
         for (const int d : s.doors)
-            atBand = atBand || specs[static_cast<std::size_t>(d)].corridor || hubs[static_cast<std::size_t>(floorOfLevel[s.level])] == d;
+            atBand = atBand || needs[static_cast<std::size_t>(d)].corridor || hubs[static_cast<std::size_t>(floorOfLevel[s.level])] == d;
         if (!atBand || s.corridor)
             continue;
         // An entrance may reach its facade across its row as well.
@@ -410,8 +410,8 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             continue;
         for (std::size_t k = 1; k + 1 < chain.size(); ++k) {
             bool endWish = false;
-            for (const int d : specs[static_cast<std::size_t>(chain[k])].doors)
-                endWish = endWish || (specs[static_cast<std::size_t>(d)].wish & (sideEast | sideWest)) != 0;
+            for (const int d : needs[static_cast<std::size_t>(chain[k])].doors)
+                endWish = endWish || (needs[static_cast<std::size_t>(d)].wish & (sideEast | sideWest)) != 0;
             if (!endWish)
                 continue;
             bandParts.push_back({static_cast<int>(fi), 0, k});
@@ -439,13 +439,13 @@ bool Planner::setPlace(Plan& plan, int i, Where where, int zone, int slot, doubl
     place.y = y;
     place.w = w;
     place.facing = facing;
-    return lengthRange(specs[static_cast<std::size_t>(i)], w, t, place.lo, place.hi);
+    return lengthRange(needs[static_cast<std::size_t>(i)], w, t, place.lo, place.hi);
 }
 
 bool Planner::build(const Plan& plan)
 {
     system.clear();
-    const std::size_t n = specs.size();
+    const std::size_t n = needs.size();
     p.assign(n, -1);
     r.assign(n, -1);
     auto room = [&](int i) {
@@ -549,7 +549,7 @@ bool Planner::build(const Plan& plan)
         const Place& place = plan.places[i];
         if (place.where == Where::none)
             continue;
-        const Floor& f = floors[static_cast<std::size_t>(floorOfLevel.at(specs[i].level))];
+        const Floor& f = floors[static_cast<std::size_t>(floorOfLevel.at(needs[i].level))];
         if (place.y < f.y0 - eps || place.y + place.w > f.y1 + eps)
             return false;
         // A missing corner of the floor: rooms level with it keep to its side.
@@ -565,7 +565,7 @@ bool Planner::build(const Plan& plan)
         }
         if (!facades(plan, static_cast<int>(i)))
             return false;
-        for (const int j : specs[i].doors)
+        for (const int j : needs[i].doors)
             if (j > static_cast<int>(i) && plan.places[static_cast<std::size_t>(j)].where != Where::none &&
                 !door(plan, static_cast<int>(i), j))
                 return false;
@@ -588,7 +588,7 @@ bool Planner::build(const Plan& plan)
 bool Planner::facades(const Plan& plan, int i)
 {
     const Place& place = plan.places[static_cast<std::size_t>(i)];
-    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const Need& s = needs[static_cast<std::size_t>(i)];
     const Floor& f = floors[static_cast<std::size_t>(floorOfLevel.at(s.level))];
     const unsigned sides = s.wish | place.facing;
     const int a = p[static_cast<std::size_t>(i)], b = r[static_cast<std::size_t>(i)];
@@ -665,8 +665,8 @@ bool alongRow(const std::vector<Slot>& slots, int a, const Place& pa, int b, con
 
 bool Planner::door(const Plan& plan, int a, int b)
 {
-    const Spec& sa = specs[static_cast<std::size_t>(a)];
-    const Spec& sb = specs[static_cast<std::size_t>(b)];
+    const Need& sa = needs[static_cast<std::size_t>(a)];
+    const Need& sb = needs[static_cast<std::size_t>(b)];
     if (sa.level != sb.level)
         return false;
     const Place* pa = &plan.places[static_cast<std::size_t>(a)];
@@ -787,7 +787,7 @@ void renumber(Plan& plan, int li, int zone)
 
 void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
 {
-    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const Need& s = needs[static_cast<std::size_t>(i)];
     const int li = floorOfLevel.at(s.level);
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     for (int zone = 0; zone < 2; ++zone) {
@@ -855,7 +855,7 @@ void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) c
 
 void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
 {
-    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const Need& s = needs[static_cast<std::size_t>(i)];
     const int li = floorOfLevel.at(s.level);
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     for (int zone = 0; zone < 2; ++zone) {
@@ -871,7 +871,7 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
             for (const int j : slot.front) {
                 const Place& fp = plan.places[static_cast<std::size_t>(j)];
                 deepestFront = std::max(deepestFront, fp.w);
-                const Spec& fs = specs[static_cast<std::size_t>(j)];
+                const Need& fs = needs[static_cast<std::size_t>(j)];
                 leastFront = std::max(leastFront, (fs.wish & facade) ? fp.w : fs.wmin);
                 if (std::find(s.doors.begin(), s.doors.end(), j) != s.doors.end())
                     partner = j;
@@ -924,7 +924,7 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
 
 void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
 {
-    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const Need& s = needs[static_cast<std::size_t>(i)];
     const int li = floorOfLevel.at(s.level);
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     const Floor& f = floors[static_cast<std::size_t>(lp.floor)];
@@ -1044,7 +1044,7 @@ void Planner::candidates(const Plan& plan, int i, std::vector<Plan>& out) const
 {
     out.clear();
     frontCandidates(plan, i, out);
-    const Spec& s = specs[static_cast<std::size_t>(i)];
+    const Need& s = needs[static_cast<std::size_t>(i)];
     bool needsBand = false;
     for (const int d : s.doors)
         needsBand = needsBand || plan.places[static_cast<std::size_t>(d)].where == Where::band;
@@ -1080,7 +1080,7 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
 bool Planner::partnersFit(const Plan& plan, int i)
 {
     std::vector<Plan> trial;
-    for (const int j : specs[static_cast<std::size_t>(i)].doors) {
+    for (const int j : needs[static_cast<std::size_t>(i)].doors) {
         if (plan.places[static_cast<std::size_t>(j)].where != Where::none)
             continue;
         candidates(plan, j, trial);
@@ -1134,18 +1134,18 @@ std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& fail
         spans.push_back({y, w});
     };
     for (const int s : stairs) {
-        const Spec& spec = specs[static_cast<std::size_t>(s)];
-        const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(spec.level))];
+        const Need& need = needs[static_cast<std::size_t>(s)];
+        const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(need.level))];
         for (int zone = 0; zone < 2; ++zone) {
-            const double w = shortestWidth(spec, depth(lp, zone), t);
+            const double w = shortestWidth(need, depth(lp, zone), t);
             if (!std::isnan(w))
                 add(zone == 0 ? lp.yb - w : lp.yb + lp.cw, w);
         }
         for (const int other : stairs) {
             const LevelPlan& op = plan.levels[static_cast<std::size_t>(
-                floorOfLevel.at(specs[static_cast<std::size_t>(other)].level))];
+                floorOfLevel.at(needs[static_cast<std::size_t>(other)].level))];
             const double w = lp.yb - op.yb - op.cw;
-            if (w >= spec.wmin - eps && w <= spec.wmax + eps)
+            if (w >= need.wmin - eps && w <= need.wmax + eps)
                 add(op.yb + op.cw, w);
         }
     }
@@ -1154,7 +1154,7 @@ std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& fail
         Plan c = plan;
         bool fits = true;
         for (const int s : stairs) {
-            LevelPlan& lp = c.levels[static_cast<std::size_t>(floorOfLevel.at(specs[static_cast<std::size_t>(s)].level))];
+            LevelPlan& lp = c.levels[static_cast<std::size_t>(floorOfLevel.at(needs[static_cast<std::size_t>(s)].level))];
             int zone = -1;
             if (std::fabs(y + w - lp.yb) <= eps && w <= depth(lp, 0) + eps)
                 zone = 0;
@@ -1184,7 +1184,7 @@ std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& fail
 
 std::vector<int> Planner::order(const Plan& plan, const std::vector<int>& failures)
 {
-    const std::size_t n = specs.size();
+    const std::size_t n = needs.size();
     std::uniform_real_distribution<double> noise(0.0, 4.0);
     std::vector<std::pair<double, int>> keyed;
     std::vector<char> satellite(n, 0);
@@ -1197,16 +1197,16 @@ std::vector<int> Planner::order(const Plan& plan, const std::vector<int>& failur
             frontier.push_back(static_cast<int>(i));
         }
     for (std::size_t k = 0; k < frontier.size(); ++k)
-        for (const int d : specs[static_cast<std::size_t>(frontier[k])].doors)
-            if (specs[static_cast<std::size_t>(d)].corridor && reach[static_cast<std::size_t>(d)] < 0) {
+        for (const int d : needs[static_cast<std::size_t>(frontier[k])].doors)
+            if (needs[static_cast<std::size_t>(d)].corridor && reach[static_cast<std::size_t>(d)] < 0) {
                 reach[static_cast<std::size_t>(d)] = reach[static_cast<std::size_t>(frontier[k])] + 1;
                 frontier.push_back(d);
             }
     for (std::size_t i = 0; i < n; ++i) {
-        const Spec& s = specs[i];
+        const Need& s = needs[i];
         bool band = false;
         for (const int d : s.doors)
-            band = band || specs[static_cast<std::size_t>(d)].corridor ||
+            band = band || needs[static_cast<std::size_t>(d)].corridor ||
                    hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))] == d;
         if (plan.places[i].where == Where::band || (s.stair && !stairs.empty()))
             continue;
@@ -1227,9 +1227,9 @@ std::vector<int> Planner::order(const Plan& plan, const std::vector<int>& failur
         result.push_back(i);
         // A corridor beyond the band brings the rooms it serves along, while
         // there is room about it; any room its satellites.
-        const bool corridor = specs[static_cast<std::size_t>(i)].corridor;
-        for (const int d : specs[static_cast<std::size_t>(i)].doors)
-            if (satellite[static_cast<std::size_t>(d)] || (corridor && !specs[static_cast<std::size_t>(d)].corridor &&
+        const bool corridor = needs[static_cast<std::size_t>(i)].corridor;
+        for (const int d : needs[static_cast<std::size_t>(i)].doors)
+            if (satellite[static_cast<std::size_t>(d)] || (corridor && !needs[static_cast<std::size_t>(d)].corridor &&
                                                          plan.places[static_cast<std::size_t>(d)].where == Where::none))
                 take(d);
     };
@@ -1243,7 +1243,7 @@ std::vector<int> Planner::order(const Plan& plan, const std::vector<int>& failur
 
 bool Planner::startPlan(Plan& plan, int number)
 {
-    plan.places.assign(specs.size(), Place{});
+    plan.places.assign(needs.size(), Place{});
     plan.levels.assign(floors.size(), LevelPlan{});
     // Each setup in turn, then any of them, now and then the band moved a little.
     Setup setup = setups[static_cast<std::size_t>(number) % setups.size()];
@@ -1256,10 +1256,10 @@ bool Planner::startPlan(Plan& plan, int number)
     // The stair's depth between the bands of levels a stair step apart.
     double stairDepth = 0.0;
     if (setup.stairStep != 0) {
-        const Spec& stair = specs[static_cast<std::size_t>(stairs.front())];
+        const Need& stair = needs[static_cast<std::size_t>(stairs.front())];
         stairDepth = std::clamp(stair.targetW, stair.wmin, stair.wmax);
     }
-    const int firstLevel = stairs.empty() ? 0 : floorOfLevel.at(specs[static_cast<std::size_t>(stairs.front())].level);
+    const int firstLevel = stairs.empty() ? 0 : floorOfLevel.at(needs[static_cast<std::size_t>(stairs.front())].level);
     for (std::size_t fi = 0; fi < floors.size(); ++fi) {
         LevelPlan& lp = plan.levels[fi];
         lp.floor = static_cast<int>(fi);
@@ -1294,11 +1294,11 @@ std::vector<PackedRoom> Planner::rectangles(Plan plan)
         return rooms;
     // The rooms of the rows as deep as their targets where the plan allows:
     // each was given the depth at which it needs the least length.
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < needs.size(); ++i) {
         const Place was = plan.places[i];
         if (was.where != Where::front && was.where != Where::back)
             continue;
-        const Spec& s = specs[i];
+        const Need& s = needs[i];
         const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(s.level))];
         const Slot& slot = lp.slots[was.zone][static_cast<std::size_t>(was.slot)];
         double other = 0.0; // the deepest room on the slot's other side
@@ -1320,7 +1320,7 @@ std::vector<PackedRoom> Planner::rectangles(Plan plan)
     // Then from the west, each room where it can start first and as long as
     // its target where it can: the rows close up, their free space at
     // their ends.
-    std::vector<std::size_t> byStart(specs.size());
+    std::vector<std::size_t> byStart(needs.size());
     for (std::size_t i = 0; i < byStart.size(); ++i)
         byStart[i] = i;
     const std::vector<double> first = system.earliest();
@@ -1333,14 +1333,14 @@ std::vector<PackedRoom> Planner::rectangles(Plan plan)
         system.exactly(0, west, x0);
         if (!system.solve())
             return {};
-        const double x1 = std::clamp(x0 + std::clamp(specs[i].targetL, plan.places[i].lo, plan.places[i].hi),
+        const double x1 = std::clamp(x0 + std::clamp(needs[i].targetL, plan.places[i].lo, plan.places[i].hi),
                                      system.earliest()[static_cast<std::size_t>(east)],
                                      system.latest()[static_cast<std::size_t>(east)]);
         system.exactly(0, east, x1);
         if (!system.solve())
             return {};
     }
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < needs.size(); ++i) {
         const double x0 = system.earliest()[static_cast<std::size_t>(p[i])];
         const double x1 = system.earliest()[static_cast<std::size_t>(r[i])];
         rooms.push_back({static_cast<int>(i), x0, plan.places[i].y, x1 - x0, plan.places[i].w});

@@ -15,9 +15,9 @@
 namespace {
 
 using bench::ProgrammeKind;
-using bench::ProgrammeSpec;
+using bench::ProgrammeRecipe;
 
-class PlantedProgrammeTest : public ::testing::TestWithParam<ProgrammeSpec> {};
+class PlantedProgrammeTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 
 TEST_P(PlantedProgrammeTest, PlantedLayoutPassesEveryRule)
 {
@@ -59,23 +59,23 @@ TEST_P(PlantedProgrammeTest, PlantedLayoutPassesEveryRule)
     EXPECT_GE(wishes, 1) << programme.id;
 }
 
-std::vector<ProgrammeSpec> plantedSpecs()
+std::vector<ProgrammeRecipe> plantedRecipes()
 {
-    std::vector<ProgrammeSpec> specs;
+    std::vector<ProgrammeRecipe> recipes;
     unsigned seed = 1;
     for (int rooms : {6, 9, 12, 16, 20, 24, 30, 35, 40})
         for (int floors : {1, 2, 3})
             for (bool lShaped : {false, true})
                 if (rooms >= 6 * floors)
-                    specs.push_back({seed++, rooms, floors, lShaped, ProgrammeKind::Planted});
+                    recipes.push_back({seed++, rooms, floors, lShaped, ProgrammeKind::Planted});
     // Mirrored: the missing corner elsewhere, the facade wishes with it.
     for (int mirror : {1, 2, 3})
         for (int rooms : {12, 24})
-            specs.push_back({seed++, rooms, 2, true, ProgrammeKind::Planted, mirror});
-    return specs;
+            recipes.push_back({seed++, rooms, 2, true, ProgrammeKind::Planted, mirror});
+    return recipes;
 }
 
-INSTANTIATE_TEST_SUITE_P(Population, PlantedProgrammeTest, ::testing::ValuesIn(plantedSpecs()),
+INSTANTIATE_TEST_SUITE_P(Population, PlantedProgrammeTest, ::testing::ValuesIn(plantedRecipes()),
                          [](const auto& info) {
                              return "rooms" + std::to_string(info.param.rooms) + "_floors" +
                                     std::to_string(info.param.floors) + (info.param.lShaped ? "_L" : "_rect") +
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Population, PlantedProgrammeTest, ::testing::ValuesIn(p
 TEST(ProgrammeTest, SameSeedSameProgrammeAndBriefsHaveTheirRoomCount)
 {
     for (ProgrammeKind kind : {ProgrammeKind::Planted, ProgrammeKind::Brief}) {
-        const ProgrammeSpec spec{7, 24, 2, true, kind};
-        const bench::Programme a = bench::makeProgramme(spec), b = bench::makeProgramme(spec);
+        const ProgrammeRecipe recipe{7, 24, 2, true, kind};
+        const bench::Programme a = bench::makeProgramme(recipe), b = bench::makeProgramme(recipe);
         const auto& ra = a.project->proposals.front()->requirementSet->getRequirements();
         const auto& rb = b.project->proposals.front()->requirementSet->getRequirements();
         ASSERT_EQ(ra.size(), 24u);

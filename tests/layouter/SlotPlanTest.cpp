@@ -25,7 +25,7 @@
 namespace {
 
 using bench::ProgrammeKind;
-using bench::ProgrammeSpec;
+using bench::ProgrammeRecipe;
 using startlayout::DifferenceSystem;
 
 TEST(DifferenceSystem, GivesTheEarliestAndLatestValuesOrRefusesAContradiction)
@@ -67,7 +67,7 @@ TEST(DifferenceSystem, ToleratesRoundingButNotAMillimetre)
     }
 }
 
-class SlotPlanTest : public ::testing::TestWithParam<ProgrammeSpec> {};
+class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 
 // Programmes of the population, from 6 to 40 rooms, on one to three
 // storeys, rectangles and L's, planted and briefs; among them those the
@@ -95,19 +95,19 @@ TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
-                         ::testing::Values(ProgrammeSpec{1, 7, 1, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{16, 12, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeSpec{4, 8, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeSpec{4, 8, 1, true, ProgrammeKind::Brief, 3},
-                                           ProgrammeSpec{6, 11, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeSpec{20, 11, 2, true, ProgrammeKind::Brief},
-                                           ProgrammeSpec{2, 22, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeSpec{4, 23, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeSpec{3, 18, 3, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{5, 40, 1, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{2, 36, 2, false, ProgrammeKind::Brief},
-                                           ProgrammeSpec{6, 34, 3, false, ProgrammeKind::Brief},
-                                           ProgrammeSpec{12, 31, 3, true, ProgrammeKind::Brief}),
+                         ::testing::Values(ProgrammeRecipe{1, 7, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{16, 12, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{4, 8, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{4, 8, 1, true, ProgrammeKind::Brief, 3},
+                                           ProgrammeRecipe{6, 11, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{20, 11, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{4, 23, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{3, 18, 3, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{5, 40, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{2, 36, 2, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{6, 34, 3, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{12, 31, 3, true, ProgrammeKind::Brief}),
                          [](const auto& info) {
                              return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
                                     std::to_string(info.param.rooms) + "_floors" +
@@ -208,7 +208,7 @@ TEST(SlotPlan, LeavesWhatItCannotTakeToTheOtherStarts)
     EXPECT_GT(result.failures[2], 0) << "the hall deeper than the floor";
     EXPECT_EQ(result.failures[1], 0);
 
-    Layouter filled(bench::makeProgramme(ProgrammeSpec{1, 7, 1, false, ProgrammeKind::Planted}).project->proposals.front(),
+    Layouter filled(bench::makeProgramme(ProgrammeRecipe{1, 7, 1, false, ProgrammeKind::Planted}).project->proposals.front(),
                     0);
     ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
     EXPECT_EQ(filled.slotStart, 0) << "with \"Fill All\" the plan's free space would break the fill";

@@ -25,9 +25,9 @@
 namespace {
 
 using bench::ProgrammeKind;
-using bench::ProgrammeSpec;
+using bench::ProgrammeRecipe;
 
-class ZoneStartTest : public ::testing::TestWithParam<ProgrammeSpec> {};
+class ZoneStartTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 
 // Planted programmes of 16 to 30 rooms on one and two floors, rectangles and
 // an L: the search alone finds no layout for most of them within seconds.
@@ -57,16 +57,16 @@ TEST_P(ZoneStartTest, ItsLayoutPassesEveryRule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Population, ZoneStartTest,
-                         ::testing::Values(ProgrammeSpec{1, 17, 1, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{7, 20, 1, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{15, 24, 1, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{3, 18, 2, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{5, 22, 2, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{11, 30, 1, false, ProgrammeKind::Planted},
-                                           ProgrammeSpec{2, 22, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeSpec{20, 22, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeSpec{6, 34, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeSpec{4, 23, 1, true, ProgrammeKind::Brief}),
+                         ::testing::Values(ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{7, 20, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{15, 24, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{3, 18, 2, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{5, 22, 2, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{11, 30, 1, false, ProgrammeKind::Planted},
+                                           ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{20, 22, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{6, 34, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{4, 23, 1, true, ProgrammeKind::Brief}),
                          [](const auto& info) {
                              return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
                                     std::to_string(info.param.rooms) + "_floors" +
