@@ -14,13 +14,19 @@
 
 namespace bg {
 class Proposal;
+class Requirement;
 class RequirementSet;
 }
+namespace modelsupport {
+struct FloorData;
+}
+namespace startlayout {
+struct ObstacleBox;
+}
+class CopyCompletion;
 
 // A rectangle on one floor level that rooms must keep clear of: a part of the
 // floor's bounding box that the floor itself does not cover.
-class CopyCompletion;
-
 class Obstacle {
 public:
     Obstacle(int level, double x, double y, double width, double height);
@@ -193,9 +199,11 @@ public:
     int zoneStart = 0;
     // The slot plan's start (start/SlotPlan.h) of the last build, the same way.
     int slotStart = 0;
-    // Where neither the last layout nor the packing is whole and rooms may
-    // leave space free, a fixed-floor build tries the slot plan before the
-    // zones. Cleared only to measure or test the zones and the storeys alone.
+    // Where neither the last layout nor the packing is whole, a fixed-floor
+    // build tries the slot plan before the zones: as it stands where rooms
+    // may leave space free, its arrangements sized in the copy where the
+    // floors must be filled. Cleared only to measure or test the zones and
+    // the storeys alone.
     bool planSlotStart = true;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
@@ -224,6 +232,12 @@ private:
     // it; with offerCompleteStarts cleared offered partial (then `partial` is
     // set).
     SCIP_RETCODE offerStart(const std::unordered_map<std::string, double>& values, bool& partial);
+    // Where every floor must be filled: the slot plan's arrangements, each
+    // with its rooms sized anew in the copy, until one fills the floors
+    // (then it is held whole and slotStart is 2).
+    SCIP_RETCODE fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                                  const modelsupport::FloorData& floors,
+                                  const std::vector<startlayout::ObstacleBox>& boxes);
     // The copy that completes starts, while offerStartLayouts runs.
     CopyCompletion* completion = nullptr;
 };

@@ -93,6 +93,21 @@ SCIP_RETCODE CopyCompletion::complete(const std::unordered_map<std::string, doub
     return SCIP_OKAY;
 }
 
+SCIP_RETCODE CopyCompletion::presolvedInfeasible(bool& infeasible)
+{
+    infeasible = false;
+    if (scip == nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM)
+        return SCIP_OKAY;
+    if (sub == nullptr)
+        SCIP_CALL(makeCopy());
+    SCIP_CALL(SCIPsetRealParam(sub, "limits/time", 1e20));
+    SCIP_CALL(SCIPpresolve(sub));
+    spentSeconds += SCIPgetSolvingTime(sub);
+    infeasible = SCIPgetStatus(sub) == SCIP_STATUS_INFEASIBLE;
+    SCIP_CALL(SCIPfreeTransform(sub));
+    return SCIP_OKAY;
+}
+
 SCIP_RETCODE holdCompleted(SCIP* scip, const modelsupport::Registry& variables,
                            const std::unordered_map<SCIP_VAR*, double>& values, bool& held)
 {

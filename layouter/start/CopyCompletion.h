@@ -31,6 +31,9 @@ public:
     // copy's bounds are given back afterwards.
     SCIP_RETCODE complete(const std::unordered_map<std::string, double>& values, double seconds,
                           std::unordered_map<SCIP_VAR*, double>& found);
+    // Whether the copy's presolving, with nothing fixed, proves that the
+    // problem has no solution at all: then no start needs completing.
+    SCIP_RETCODE presolvedInfeasible(bool& infeasible);
     // The copy's solving time over all completions.
     double spent() const { return spentSeconds; }
 

@@ -1389,7 +1389,7 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
         if (number > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.seconds)
             break;
         ++result.attempts;
-        if (planner.attempt(number, result.failures, result.rooms))
+        if (planner.attempt(number, result.failures, result.rooms) && (!options.accept || options.accept(result.rooms)))
             break;
         result.rooms.clear();
     }

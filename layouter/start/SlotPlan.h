@@ -3,6 +3,7 @@
 #include "layouter/ModelSupport.h"
 #include "layouter/start/StartLayout.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct SlotPlanOptions {
     // At most this many attempts.
     int attempts = 1 << 30;
     unsigned seed = 1;
+    // Where given, each layout found is offered to it, and one it declines
+    // does not end the attempts: the next ones go on to other layouts.
+    std::function<bool(const std::vector<PackedRoom>&)> accept;
 };
 
 struct SlotPlanResult {

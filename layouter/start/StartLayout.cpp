@@ -663,6 +663,58 @@ std::vector<PackedRoom> packRooms(const std::vector<std::shared_ptr<bg::Requirem
     return packed;
 }
 
+std::unordered_map<std::string, double> arrangementBinaries(
+    const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const std::vector<PackedRoom>& rooms,
+    const std::vector<ObstacleBox>& obstacles)
+{
+    using namespace modelnames;
+    std::unordered_map<std::string, double> values;
+    const int n = static_cast<int>(rooms.size());
+    if (n == 0 || requirements.size() != rooms.size())
+        return values;
+    // How far apart the pair lies along x and along y (negative where
+    // their extents overlap).
+    const auto gaps = [&](int i, int j) {
+        const PackedRoom& a = rooms[static_cast<std::size_t>(i)];
+        const PackedRoom& b = rooms[static_cast<std::size_t>(j)];
+        return std::make_pair(std::max(b.x - a.x - a.l, a.x - b.x - b.l), std::max(b.y - a.y - a.w, a.y - b.y - b.w));
+    };
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            if (requirements[static_cast<std::size_t>(i)]->getLevel() !=
+                requirements[static_cast<std::size_t>(j)]->getLevel())
+                continue;
+            const auto [gx, gy] = gaps(i, j);
+            const PackedRoom& a = rooms[static_cast<std::size_t>(i)];
+            const PackedRoom& b = rooms[static_cast<std::size_t>(j)];
+            const char* side =
+                gx >= gy ? (a.x > b.x ? sideLeft : sideRight) : (a.y > b.y ? sideBottom : sideTop);
+            values[overlapVarName(i, j, side)] = 1.0;
+        }
+    for (const PackedRoom& r : rooms) {
+        const int level = requirements[static_cast<std::size_t>(r.index)]->getLevel();
+        for (std::size_t k = 0; k < obstacles.size(); ++k) {
+            const ObstacleBox& o = obstacles[k];
+            if (o.level != level)
+                continue;
+            const double apart[4] = {r.x - o.x - o.width, o.x - r.x - r.l, r.y - o.y - o.height, o.y - r.y - r.w};
+            const char* sides[4] = {sideLeft, sideRight, sideBottom, sideTop};
+            const int best = static_cast<int>(std::max_element(apart, apart + 4) - apart);
+            values[obstacleVarName(r.index, static_cast<int>(k), sides[best])] = 1.0;
+        }
+    }
+    for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
+        const int i = requirement->getIndex();
+        for (const int j : requirement->connectedIndices()) {
+            if (j < 0 || j >= n)
+                continue;
+            const auto [gx, gy] = gaps(i, j);
+            values[doorVarName(i, j)] = gx >= gy ? 0.0 : 1.0;
+        }
+    }
+    return values;
+}
+
 std::unordered_map<std::string, double> modelValues(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                                                     const std::vector<PackedRoom>& rooms,
                                                     const std::vector<ObstacleBox>& obstacles, double t,

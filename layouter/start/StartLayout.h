@@ -66,6 +66,17 @@ std::unordered_map<std::string, double> modelValues(const std::vector<std::share
                                                     const std::vector<ObstacleBox>& obstacles, double t,
                                                     double doorWidth);
 
+// The arrangement of the rectangles as the fixed-floor model's binaries,
+// without their sizes: for every pair on one level the side binary of the
+// way their rectangles lie furthest apart, for every room and obstacle of
+// its level the side with the most room to spare, and every door binary (a
+// north-south wall where the pair lies apart along x). Only binaries at 1
+// are given for pairs and obstacles, so a completion with them fixed may
+// separate rooms in further ways and size every room anew.
+std::unordered_map<std::string, double> arrangementBinaries(
+    const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const std::vector<PackedRoom>& rooms,
+    const std::vector<ObstacleBox>& obstacles);
+
 // The rectangles of a recorded solution (x, y, l, w by name), one per
 // requirement; empty when a room's values are missing.
 std::vector<PackedRoom> roomsOf(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,

@@ -1,6 +1,8 @@
 // The starts a fixed-floor build hands the solver: the layout on the screen
-// when the rooms stayed the same, the packing of the rooms, and where no start
-// is held whole on several storeys, the storeys one at a time.
+// when the rooms stayed the same, the packing of the rooms, the slot plan
+// (its arrangements sized anew where the floors must be filled), the zones,
+// and where no start is held whole on several storeys, the storeys one at a
+// time.
 
 #include "layouter/Layouter.h"
 
@@ -30,6 +32,9 @@ double zoneSeconds(std::size_t rooms)
 {
     return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.5 : 6.0;
 }
+// The copy's solving time for sizing the slot plan's arrangements where
+// the floors must be filled: most that fill, fill within the first second.
+constexpr double fillSlotSeconds = 2.0;
 // The slot plan's attempts, in wall-clock seconds: most programmes it lays
 // out in its first few milliseconds; where it has found no place for some
 // room after that, more attempts rarely find one.
@@ -62,6 +67,41 @@ SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>&
     if (accepted)
         ++completeStartsOffered;
     ++startsOffered;
+    return SCIP_OKAY;
+}
+
+SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                                        const modelsupport::FloorData& floors,
+                                        const std::vector<startlayout::ObstacleBox>& boxes)
+{
+    bool infeasible = false;
+    SCIP_CALL(completion->presolvedInfeasible(infeasible));
+    slotStart = 1;
+    if (infeasible)
+        return SCIP_OKAY;
+    const double t = parameters->innerWallStrength;
+    const double budget = fillSlotSeconds * startSecondsFactor;
+    const double before = completion->spent();
+    std::unordered_map<SCIP_VAR*, double> found;
+    SCIP_RETCODE failed = SCIP_OKAY;
+    startlayout::SlotPlanOptions options;
+    // The plan's own attempts as where space may stay free, and the time
+    // the copy takes besides.
+    options.seconds = slotSeconds(requirements.size()) * startSecondsFactor + budget;
+    options.accept = [&](const std::vector<startlayout::PackedRoom>& rooms) {
+        const double left = budget - (completion->spent() - before);
+        if (left <= 0.0)
+            return true;
+        // No arrangement takes more than a quarter of the time.
+        failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                      std::min(left, 0.25 * budget), found);
+        return failed != SCIP_OKAY || !found.empty() || completion->spent() - before >= budget;
+    };
+    (void)startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
+    SCIP_CALL(failed);
+    bool accepted = false;
+    SCIP_CALL(holdCompleted(scip, variables, found, accepted));
+    slotStart = accepted ? 2 : 1;
     return SCIP_OKAY;
 }
 
@@ -117,6 +157,12 @@ SCIP_RETCODE Layouter::offerStartLayouts()
                 accepted));
         slotStart = accepted ? 2 : 1;
     }
+    // Filled floors: the slot plan's layouts keep space free, but their
+    // arrangements may still fill the floor with every room sized anew.
+    // Each is tried in the copy with its binaries fixed, until one fills,
+    // unless presolving alone proves that nothing fills it.
+    if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace == 0)
+        SCIP_CALL(fillFromSlotPlan(requirements, floors, boxes));
     // Still none: the zones, whole where their rectangles keep every
     // limit, else their arrangements sized in the copy.
     zoneStart = 0;

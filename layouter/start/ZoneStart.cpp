@@ -933,62 +933,28 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
                                                      const ZonePlan& plan, const std::vector<ObstacleBox>& obstacles)
 {
     using namespace modelnames;
-    std::unordered_map<std::string, double> values;
-    const int n = static_cast<int>(plan.rooms.size());
-    if (n == 0 || requirements.size() != plan.rooms.size())
-        return values;
+    // A room of a column or behind a row lies from the others the way its
+    // rectangle does; the rooms of the bands lie across bands north-south,
+    // within one west-east.
+    std::unordered_map<std::string, double> values = arrangementBinaries(requirements, plan.rooms, obstacles);
+    const int n = static_cast<int>(values.empty() ? 0 : plan.rooms.size());
+    const auto banded = [&](int i, int j) { return plan.bands[i] != looseBand && plan.bands[j] != looseBand; };
     for (int i = 0; i + 1 < n; ++i)
         for (int j = i + 1; j < n; ++j) {
-            if (requirements[i]->getLevel() != requirements[j]->getLevel())
+            if (requirements[i]->getLevel() != requirements[j]->getLevel() || !banded(i, j))
                 continue;
-            const PackedRoom& a = plan.rooms[i];
-            const PackedRoom& b = plan.rooms[j];
-            const char* side = nullptr;
-            if (plan.bands[i] == looseBand || plan.bands[j] == looseBand) {
-                // Apart the way their rectangles are furthest apart.
-                const double gx = std::max(b.x - a.x - a.l, a.x - b.x - b.l);
-                const double gy = std::max(b.y - a.y - a.w, a.y - b.y - b.w);
-                if (gx >= gy)
-                    side = a.x > b.x ? sideLeft : sideRight;
-                else
-                    side = a.y > b.y ? sideBottom : sideTop;
-            } else if (plan.bands[i] != plan.bands[j])
-                side = plan.bands[i] > plan.bands[j] ? sideBottom : sideTop;
-            else
-                side = a.x > b.x ? sideLeft : sideRight;
+            for (const char* side : {sideLeft, sideRight, sideBottom, sideTop})
+                values.erase(overlapVarName(i, j, side));
+            const char* side = plan.bands[i] != plan.bands[j]
+                                   ? (plan.bands[i] > plan.bands[j] ? sideBottom : sideTop)
+                                   : (plan.rooms[i].x > plan.rooms[j].x ? sideLeft : sideRight);
             values[overlapVarName(i, j, side)] = 1.0;
         }
-    for (const PackedRoom& r : plan.rooms) {
-        const int level = requirements[r.index]->getLevel();
-        for (std::size_t k = 0; k < obstacles.size(); ++k) {
-            const ObstacleBox& o = obstacles[k];
-            if (o.level != level)
-                continue;
-            // The side with the most room to spare.
-            const double gaps[4] = {r.x - o.x - o.width, o.x - r.x - r.l, r.y - o.y - o.height, o.y - r.y - r.w};
-            const char* sides[4] = {sideLeft, sideRight, sideBottom, sideTop};
-            const int best = static_cast<int>(std::max_element(gaps, gaps + 4) - gaps);
-            values[obstacleVarName(r.index, static_cast<int>(k), sides[best])] = 1.0;
-        }
-    }
     for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
         const int i = requirement->getIndex();
-        for (const int j : requirement->connectedIndices()) {
-            if (j < 0 || j >= n)
-                continue;
-            // Across bands through an east-west wall, within one through a
-            // north-south wall; a room of a column or behind a row the way
-            // its rectangle lies from the other.
-            if (plan.bands[i] == looseBand || plan.bands[j] == looseBand) {
-                const PackedRoom& a = plan.rooms[i];
-                const PackedRoom& b = plan.rooms[static_cast<std::size_t>(j)];
-                const double gx = std::max(b.x - a.x - a.l, a.x - b.x - b.l);
-                const double gy = std::max(b.y - a.y - a.w, a.y - b.y - b.w);
-                values[doorVarName(i, j)] = gx >= gy ? 0.0 : 1.0;
-            } else {
+        for (const int j : requirement->connectedIndices())
+            if (j >= 0 && j < n && banded(i, j))
                 values[doorVarName(i, j)] = plan.bands[i] != plan.bands[j] ? 1.0 : 0.0;
-            }
-        }
     }
     return values;
 }

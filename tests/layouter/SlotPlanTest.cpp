@@ -207,11 +207,31 @@ TEST(SlotPlan, LeavesWhatItCannotTakeToTheOtherStarts)
     ASSERT_EQ(result.failures.size(), 3u);
     EXPECT_GT(result.failures[2], 0) << "the hall deeper than the floor";
     EXPECT_EQ(result.failures[1], 0);
+}
 
-    Layouter filled(bench::makeProgramme(ProgrammeRecipe{1, 7, 1, false, ProgrammeKind::Planted}).project->proposals.front(),
-                    0);
-    ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
-    EXPECT_EQ(filled.slotStart, 0) << "with \"Fill All\" the plan's free space would break the fill";
+// With "Fill All" the plan's own layouts leave space free; their
+// arrangements, sized anew in the copy, fill the floor. b09-1-108L (an L)
+// and p11-1-201 had no layout within 30 s without them. A programme whose
+// floors presolving alone proves unfillable (p07-2-001) gets no start and
+// costs no arrangements.
+TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
+{
+    for (const ProgrammeRecipe& recipe : {ProgrammeRecipe{108, 9, 1, true, ProgrammeKind::Brief},
+                                          ProgrammeRecipe{201, 11, 1, false, ProgrammeKind::Planted}}) {
+        const bench::Programme programme = bench::makeProgramme(recipe);
+        SCOPED_TRACE(programme.id);
+        Layouter filled(programme.project->proposals.front(), 0);
+        filled.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+        ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
+        ASSERT_EQ(filled.slotStart, 2) << "an arrangement filled the floor";
+        const auto problems = kovra_test::heldStartProblems(filled);
+        EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
+    }
+    Layouter unfillable(
+        bench::makeProgramme(ProgrammeRecipe{1, 7, 2, false, ProgrammeKind::Planted}).project->proposals.front(), 0);
+    ASSERT_EQ(unfillable.buildModel(), SCIP_OKAY);
+    EXPECT_EQ(unfillable.slotStart, 1);
+    EXPECT_EQ(findHeldStart(unfillable.scip), nullptr);
 }
 
 } // namespace
