@@ -33,7 +33,8 @@ double zoneSeconds(std::size_t rooms)
     return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.5 : 6.0;
 }
 // The copy's solving time for sizing the slot plan's arrangements where
-// the floors must be filled: most that fill, fill within the first second.
+// the floors must be filled: those that filled a floor in the benchmark's
+// population did so within 0.03 to 1.7 s of it (bench/README.md).
 constexpr double fillSlotSeconds = 2.0;
 // The slot plan's attempts, in wall-clock seconds: most programmes it lays
 // out in its first few milliseconds; where it has found no place for some
