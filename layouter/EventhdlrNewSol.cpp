@@ -9,10 +9,11 @@
 EventhdlrNewSol::EventhdlrNewSol(SCIP* scip,
                                  std::unordered_map<std::string, SCIP_VAR*>* variables_,
                                  std::unordered_map<std::string, double>* currentValues_,
-                                 SolutionHistory* solutions_, const bool* interruptAtRecord_)
+                                 SolutionHistory* solutions_, const bool* interruptAtRecord_,
+                                 int* interruptsAsked_)
     : scip::ObjEventhdlr(scip, "New solution", "Event handler for new solutions in Layout Problem"),
       variables(variables_), currentValues(currentValues_), solutions(solutions_),
-      interruptAtRecord(interruptAtRecord_)
+      interruptAtRecord(interruptAtRecord_), interruptsAsked(interruptsAsked_)
 {
 }
 
@@ -82,7 +83,10 @@ SCIP_RETCODE EventhdlrNewSol::record(SCIP* scip, const Solution* start)
         (*currentValues)[name] = value;
     if (solutions)
         solutions->append(Solution{found.objective, *currentValues});
-    if (interruptAtRecord != nullptr && *interruptAtRecord)
+    if (interruptAtRecord != nullptr && *interruptAtRecord) {
+        if (interruptsAsked != nullptr)
+            ++*interruptsAsked;
         SCIP_CALL(SCIPinterruptSolve(scip));
+    }
     return SCIP_OKAY;
 }

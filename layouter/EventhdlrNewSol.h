@@ -20,7 +20,8 @@ class EventhdlrNewSol : public scip::ObjEventhdlr {
 public:
     EventhdlrNewSol(SCIP* scip, std::unordered_map<std::string, SCIP_VAR*>* variables,
                     std::unordered_map<std::string, double>* currentValues,
-                    SolutionHistory* solutions, const bool* interruptAtRecord = nullptr);
+                    SolutionHistory* solutions, const bool* interruptAtRecord = nullptr,
+                    int* interruptsAsked = nullptr);
 
     // Listens from the transformation of the problem on, not only while
     // solving: some heuristics find layouts before presolving. A whole start
@@ -38,6 +39,9 @@ public:
     // the solve, so that the solve loop ends its slice and shows the layout
     // at once instead of at the slice's time limit. Null: never.
     const bool* interruptAtRecord;
+    // Counts those interrupts, where not null. The solve may still end at
+    // its time limit when that comes first.
+    int* interruptsAsked;
 
 private:
     // Records `start`, or the solver's best solution when it is null, if it

@@ -194,7 +194,9 @@ SCIP_RETCODE Layouter::includeRecorder(bool startsGiven)
 {
     // The instance owns the handler from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjEventhdlr(
-        scip, new EventhdlrNewSol(scip, &variables, &currentValues, solutions, &interruptAtNewLayout), TRUE));
+        scip, new EventhdlrNewSol(scip, &variables, &currentValues, solutions, &interruptAtNewLayout,
+                                   &newLayoutInterrupts),
+        TRUE));
     if (tuneFirstLayout && (!startsGiven || tuneWithStarts))
         SCIP_CALL(includeFirstLayoutTuning(scip));
     return SCIP_OKAY;

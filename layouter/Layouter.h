@@ -209,6 +209,10 @@ public:
     // recorder interrupts the solve only then, never a plain SCIPsolve.
     // Worker thread only.
     bool interruptAtNewLayout = false;
+    // How often a new layout asked the solve to end its slice. A slice asked
+    // ends at the layout, or at its time limit where that came first (a
+    // layout found as the slice's second ran out). Worker thread only.
+    int newLayoutInterrupts = 0;
 
 private:
     // Frees the previous instance (and with it its recorder), empties the

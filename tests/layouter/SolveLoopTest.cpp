@@ -125,6 +125,7 @@ TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
         int timeLimit;
         bool tuning;
         bool roomsShowNewest;
+        int interruptsAsked;
     };
     std::vector<Seen> seen;
     runSolveLoop(optimiser.layouter, stop, [&] {
@@ -139,7 +140,8 @@ TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
         }
         seen.push_back({optimiser.history.size(), SCIPgetStatus(optimiser.layouter.scip),
                         SCIPgetSolvingTime(optimiser.layouter.scip), optimiser.layouter.timeLimit,
-                        isFirstLayoutTuningActive(optimiser.layouter.scip), roomsShowNewest});
+                        isFirstLayoutTuningActive(optimiser.layouter.scip), roomsShowNewest,
+                        optimiser.layouter.newLayoutInterrupts});
         // Four events from the first layout on; a slow (sanitized) build
         // may need whole slices before it.
         std::size_t withLayout = 0;
@@ -162,17 +164,27 @@ TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
         const int limitBefore = firstLayout > 0 ? seen[firstLayout - 1].timeLimit : 1;
         EXPECT_EQ(first.timeLimit, limitBefore) << "a slice ended early keeps its limit for the next";
     }
-    // Some better layout ended its slice. On a slow (sanitized) build the
-    // only layout may have come at a slice's limit with none better after
-    // it; then no slice had a layout to end at.
+    // Every better layout asked its slice to end.
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        const std::size_t recordedBefore = i > 0 ? seen[i - 1].recorded : 0;
+        const int askedBefore = i > 0 ? seen[i - 1].interruptsAsked : 0;
+        EXPECT_EQ(static_cast<std::size_t>(seen[i].interruptsAsked - askedBefore), seen[i].recorded - recordedBefore)
+            << "slice event " << i;
+    }
+    // And some better layout ended its slice. The slice's limit comes first
+    // where a layout is found as the slice's second runs out. On a sanitized
+    // build under load every layout may come so (an interrupt asked inside a
+    // long heuristic run gives way to the limit); there the requests above
+    // stand for it.
     bool interrupted = false;
     bool betterAfterTheFirst = false;
     for (std::size_t i = 0; i < seen.size(); ++i) {
         interrupted = interrupted || seen[i].status == SCIP_STATUS_USERINTERRUPT;
         betterAfterTheFirst = betterAfterTheFirst || (i > firstLayout && seen[i].recorded > seen[i - 1].recorded);
     }
-    EXPECT_TRUE(interrupted || (first.status == SCIP_STATUS_TIMELIMIT && !betterAfterTheFirst))
-        << "no slice ended at a new layout";
+    if (!kSanitized)
+        EXPECT_TRUE(interrupted || (first.status == SCIP_STATUS_TIMELIMIT && !betterAfterTheFirst))
+            << "no slice ended at a new layout";
     EXPECT_FALSE(first.tuning) << "the settings for the first layout end with it";
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE("slice event " + std::to_string(i));
