@@ -197,8 +197,10 @@ private:
     std::vector<double> bandHeights;              // the band's south sides tried
     // Which part of each floor's chain the band holds: all of it, or the
     // corridors up to or from one that serves a room wishing the west or
-    // east facade, so that the band can end there; the corridors beyond
-    // then stand in the rows like rooms, each beside the one before.
+    // east facade (or a room joined to one that does), so that the band can
+    // end there, or from any corridor between two ends that both serve such
+    // rooms; the corridors beyond then stand in the rows like rooms, each
+    // beside the one before.
     struct BandPart {
         int floor = -1; // -1: every floor's whole chain
         std::size_t first = 0, last = 0;
@@ -408,11 +410,26 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         const std::vector<int>& chain = corridorChains[fi];
         if (hubs[fi] >= 0)
             continue;
+        // A corridor serves a west or east wish through a room it has a
+        // door to, or through a room joined to that one.
+        const auto servesEnd = [&](int c) {
+            for (const int d : needs[static_cast<std::size_t>(c)].doors) {
+                const Need& client = needs[static_cast<std::size_t>(d)];
+                if (client.corridor)
+                    continue;
+                if ((client.wish & (sideEast | sideWest)) != 0)
+                    return true;
+                for (const int e : client.doors)
+                    if (!needs[static_cast<std::size_t>(e)].corridor &&
+                        (needs[static_cast<std::size_t>(e)].wish & (sideEast | sideWest)) != 0)
+                        return true;
+            }
+            return false;
+        };
+        // Both ends serving one: the chain folds at any corridor between.
+        const bool bothEnds = chain.size() >= 3 && servesEnd(chain.front()) && servesEnd(chain.back());
         for (std::size_t k = 1; k + 1 < chain.size(); ++k) {
-            bool endWish = false;
-            for (const int d : needs[static_cast<std::size_t>(chain[k])].doors)
-                endWish = endWish || (needs[static_cast<std::size_t>(d)].wish & (sideEast | sideWest)) != 0;
-            if (!endWish)
+            if (!bothEnds && !servesEnd(chain[k]))
                 continue;
             bandParts.push_back({static_cast<int>(fi), 0, k});
             bandParts.push_back({static_cast<int>(fi), k, chain.size() - 1});

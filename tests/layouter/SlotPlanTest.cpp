@@ -76,8 +76,10 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // reaching the L's inner east wall (and the same mirrored both ways: its
 // missing corner south-west, the wishes west); b11-1-006, whose bath,
 // joined to the living room, stands beside it in a column of its own to
-// reach the south facade; and briefs of 30 to 36 rooms on two and three
-// storeys.
+// reach the south facade; b17-1-010, whose first and last corridors both
+// serve rooms wishing the east facade (the chain folds: the band holds two
+// of its three corridors, the third stands in a row); and briefs of 30 to
+// 36 rooms on two and three storeys.
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -101,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{4, 8, 1, true, ProgrammeKind::Brief, 3},
                                            ProgrammeRecipe{6, 11, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{20, 11, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{10, 17, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{4, 23, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{3, 18, 3, false, ProgrammeKind::Planted},
