@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <scip/scip.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,9 @@ TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
         ASSERT_EQ(filled.slotStart, 2) << "an arrangement filled the floor";
         const auto problems = kovra_test::heldStartProblems(filled);
         EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
+        ASSERT_NE(findHeldStart(filled.scip), nullptr);
+        EXPECT_EQ(findHeldStart(filled.scip)->handOverNodes, std::numeric_limits<SCIP_Longint>::max())
+            << "shown, never the search's incumbent";
     }
     Layouter unfillable(
         bench::makeProgramme(ProgrammeRecipe{1, 7, 2, false, ProgrammeKind::Planted}).project->proposals.front(), 0);
