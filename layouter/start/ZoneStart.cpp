@@ -937,7 +937,9 @@ std::unordered_map<std::string, double> zoneBinaries(const std::vector<std::shar
     // rectangle does; the rooms of the bands lie across bands north-south,
     // within one west-east.
     std::unordered_map<std::string, double> values = arrangementBinaries(requirements, plan.rooms, obstacles);
-    const int n = static_cast<int>(values.empty() ? 0 : plan.rooms.size());
+    if (plan.rooms.empty() || requirements.size() != plan.rooms.size())
+        return values;
+    const int n = static_cast<int>(plan.rooms.size());
     const auto banded = [&](int i, int j) { return plan.bands[i] != looseBand && plan.bands[j] != looseBand; };
     for (int i = 0; i + 1 < n; ++i)
         for (int j = i + 1; j < n; ++j) {

@@ -6,6 +6,7 @@
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
+#include "support/RecipeName.h"
 
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
@@ -112,13 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{2, 36, 2, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{6, 34, 3, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{12, 31, 3, true, ProgrammeKind::Brief}),
-                         [](const auto& info) {
-                             return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
-                                    std::to_string(info.param.rooms) + "_floors" +
-                                    std::to_string(info.param.floors) + "_seed" + std::to_string(info.param.seed) +
-                                    (info.param.lShaped ? "_L" : "") +
-                                    (info.param.mirror ? "_mirror" + std::to_string(info.param.mirror) : "");
-                         });
+                         [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
     std::shared_ptr<bg::Proposal> proposal;

@@ -182,9 +182,10 @@ TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
         interrupted = interrupted || seen[i].status == SCIP_STATUS_USERINTERRUPT;
         betterAfterTheFirst = betterAfterTheFirst || (i > firstLayout && seen[i].recorded > seen[i - 1].recorded);
     }
-    if (!kSanitized)
+    if (!kSanitized) {
         EXPECT_TRUE(interrupted || (first.status == SCIP_STATUS_TIMELIMIT && !betterAfterTheFirst))
             << "no slice ended at a new layout";
+    }
     EXPECT_FALSE(first.tuning) << "the settings for the first layout end with it";
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE("slice event " + std::to_string(i));

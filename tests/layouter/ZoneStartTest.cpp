@@ -6,6 +6,7 @@
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
+#include "support/RecipeName.h"
 
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
@@ -67,11 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Population, ZoneStartTest,
                                            ProgrammeRecipe{20, 22, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{6, 34, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{4, 23, 1, true, ProgrammeKind::Brief}),
-                         [](const auto& info) {
-                             return std::string(info.param.kind == ProgrammeKind::Brief ? "brief_" : "") + "rooms" +
-                                    std::to_string(info.param.rooms) + "_floors" +
-                                    std::to_string(info.param.floors) + "_seed" + std::to_string(info.param.seed);
-                         });
+                         [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 // The benchmark's L-shaped house, whose packing breaks a row: completed in a
 // copy of the problem and held, it leaves the search (which finds its own
