@@ -184,8 +184,7 @@ void Layouter::freeSolver()
 SCIP_RETCODE Layouter::recreateSolver(const char* problemName)
 {
     freeSolver();
-    SCIP_CALL(SCIPcreate(&scip));
-    SCIP_CALL(SCIPincludeDefaultPlugins(scip));
+    SCIP_CALL(modelsupport::createSolver(&scip));
     SCIP_CALL(SCIPcreateProbBasic(scip, problemName));
     return SCIP_OKAY;
 }

@@ -55,6 +55,20 @@ SCIP_RETCODE addQuadraticRow(SCIP* scip, const std::string& name, double lhs, do
     return SCIP_OKAY;
 }
 
+SCIP_RETCODE createSolver(SCIP** scip)
+{
+    SCIP_CALL(SCIPcreate(scip));
+    SCIP_CALL(SCIPincludeDefaultPlugins(*scip));
+    SCIP_CALL(switchOffUnsoundCuts(*scip));
+    return SCIP_OKAY;
+}
+
+SCIP_RETCODE switchOffUnsoundCuts(SCIP* scip)
+{
+    SCIP_CALL(SCIPsetIntParam(scip, "separating/knapsackcover/freq", -1));
+    return SCIP_OKAY;
+}
+
 SCIP_RETCODE addVariable(SCIP* scip, SCIP_VAR** var, const std::string& name, double lb,
                          double ub, double obj, SCIP_VARTYPE type)
 {

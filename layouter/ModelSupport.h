@@ -22,6 +22,15 @@ class Floor;
 // call with its file and line (SCIP_CALL) and returns its code.
 namespace modelsupport {
 
+// A new solver instance with SCIP's default plugins and the settings every
+// instance of ours needs to give sound answers: SCIP's knapsack cover cuts,
+// made from aggregated rows, cut feasible layouts off the filled floors'
+// models (a floor that can be filled was declared to have no layout at the
+// root, and optima were claimed that better layouts beat), so they stay off.
+// `switchOffUnsoundCuts` puts that back after a change of emphasis.
+SCIP_RETCODE createSolver(SCIP** scip);
+SCIP_RETCODE switchOffUnsoundCuts(SCIP* scip);
+
 struct Term {
     SCIP_VAR* var;
     double coef;

@@ -22,8 +22,7 @@ CopyCompletion::~CopyCompletion()
 
 SCIP_RETCODE CopyCompletion::makeCopy()
 {
-    SCIP_CALL(SCIPcreate(&sub));
-    SCIP_CALL(SCIPincludeDefaultPlugins(sub));
+    SCIP_CALL(modelsupport::createSolver(&sub));
     SCIP_CALL(SCIPhashmapCreate(&map, SCIPblkmem(sub), SCIPgetNOrigVars(scip)));
     SCIP_Bool valid = FALSE;
     SCIP_CALL(SCIPcopyOrigProb(scip, sub, map, nullptr, "completion"));
@@ -34,6 +33,7 @@ SCIP_RETCODE CopyCompletion::makeCopy()
     SCIP_CALL(SCIPsetIntParam(sub, "limits/solutions", 1));
     SCIP_CALL(SCIPsetBoolParam(sub, "misc/catchctrlc", FALSE));
     SCIP_CALL(SCIPsetEmphasis(sub, SCIP_PARAMEMPHASIS_FEASIBILITY, TRUE));
+    SCIP_CALL(modelsupport::switchOffUnsoundCuts(sub));
     return SCIP_OKAY;
 }
 

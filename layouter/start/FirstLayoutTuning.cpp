@@ -1,5 +1,7 @@
 #include "layouter/start/FirstLayoutTuning.h"
 
+#include "layouter/ModelSupport.h"
+
 #include <scip/scip.h>
 
 namespace {
@@ -14,6 +16,7 @@ namespace {
 SCIP_RETCODE putSettingsInForce(SCIP* scip)
 {
     SCIP_CALL(SCIPsetEmphasis(scip, SCIP_PARAMEMPHASIS_FEASIBILITY, TRUE));
+    SCIP_CALL(modelsupport::switchOffUnsoundCuts(scip));
     return SCIP_OKAY;
 }
 

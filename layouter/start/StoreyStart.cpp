@@ -153,8 +153,7 @@ SCIP_RETCODE StoreyStart::prepare(SCIP* scip)
         storeys.emplace_back();
         Storey& storey = storeys.back();
         storey.level = level;
-        SCIP_CALL(SCIPcreate(&storey.sub));
-        SCIP_CALL(SCIPincludeDefaultPlugins(storey.sub));
+        SCIP_CALL(modelsupport::createSolver(&storey.sub));
         SCIP_CALL(SCIPhashmapCreate(&storey.map, SCIPblkmem(storey.sub), SCIPgetNOrigVars(scip)));
         SCIP_CALL(SCIPcopyOrigProb(scip, storey.sub, storey.map, nullptr, "storey"));
         SCIP_CALL(SCIPcopyOrigVars(scip, storey.sub, storey.map, nullptr, nullptr, nullptr, 0));

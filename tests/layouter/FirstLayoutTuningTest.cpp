@@ -3,6 +3,7 @@
 // fixed-floor model, whose starts give its first layout, only when asked),
 // ended by the first recorded layout (inside a solve as well as between the
 // solve loop's slices), and with the model's variables and rows untouched.
+// The knapsack cover cuts that every instance keeps off stay off throughout.
 // Layouts found with them pass the independent layout checker.
 
 #include "support/LayoutChecker.h"
@@ -34,15 +35,24 @@ const std::set<std::string> ownParameters = {"limits/time", "limits/solutions", 
                                              "propagating/genvbounds/timingmask",
                                              "heuristics/completesol/boundwidening"};
 
+// The cuts every instance of ours keeps off, with the settings and without.
+constexpr const char* knapsackCover = "separating/knapsackcover/freq";
+
+bool knapsackCoverOff(SCIP* scip)
+{
+    int freq = 0;
+    return SCIPgetIntParam(scip, knapsackCover, &freq) == SCIP_OKAY && freq == -1;
+}
+
 // Names of the parameters that differ from the solver's defaults, apart from
-// the tests' own.
+// the tests' own and the cuts kept off.
 std::vector<std::string> changedParameters(SCIP* scip)
 {
     std::vector<std::string> names;
     SCIP_PARAM** params = SCIPgetParams(scip);
     for (int i = 0; i < SCIPgetNParams(scip); ++i) {
         const std::string name = SCIPparamGetName(params[i]);
-        if (!SCIPparamIsDefault(params[i]) && ownParameters.count(name) == 0)
+        if (!SCIPparamIsDefault(params[i]) && ownParameters.count(name) == 0 && name != knapsackCover)
             names.push_back(name);
     }
     return names;
@@ -134,6 +144,7 @@ TEST_P(FirstLayoutTuningTest, IsInForceAfterEveryBuildByDefault)
     build();
     EXPECT_TRUE(isFirstLayoutTuningActive(layouter->scip));
     EXPECT_FALSE(changedParameters(layouter->scip).empty());
+    EXPECT_TRUE(knapsackCoverOff(layouter->scip));
 
     // A rebuild (as after "Reset") has the settings in force again.
     ASSERT_EQ(layouter->reset(), SCIP_OKAY);
@@ -146,6 +157,7 @@ TEST_P(FirstLayoutTuningTest, SwitchedOffTheSolverKeepsItsDefaults)
     build();
     EXPECT_FALSE(isFirstLayoutTuningActive(layouter->scip));
     EXPECT_TRUE(changedParameters(layouter->scip).empty()) << listed(changedParameters(layouter->scip));
+    EXPECT_TRUE(knapsackCoverOff(layouter->scip));
 }
 
 TEST_P(FirstLayoutTuningTest, LeavesTheModelAsBuilt)
@@ -173,6 +185,7 @@ TEST_P(FirstLayoutTuningTest, TheFirstRecordedLayoutEndsItWithinASolve)
     ASSERT_FALSE(history.empty()) << "no layout within 30 s";
     EXPECT_FALSE(isFirstLayoutTuningActive(layouter->scip));
     EXPECT_TRUE(changedParameters(layouter->scip).empty()) << listed(changedParameters(layouter->scip));
+    EXPECT_TRUE(knapsackCoverOff(layouter->scip)) << "back to our defaults, not to the solver's";
 }
 
 // Through the solve loop: after the slice in which the solver found its first
@@ -196,6 +209,7 @@ TEST_P(FirstLayoutTuningTest, TheSolveLoopGoesOnWithTheDefaults)
     ASSERT_FALSE(history.empty()) << "no layout within 30 slices";
     EXPECT_FALSE(activeAfterFirstLayout);
     EXPECT_TRUE(changedParameters(layouter->scip).empty()) << listed(changedParameters(layouter->scip));
+    EXPECT_TRUE(knapsackCoverOff(layouter->scip));
 
     LayoutRules rules = rulesFor(*layouter);
     rules.separation = true;

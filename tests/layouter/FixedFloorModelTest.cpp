@@ -2,6 +2,7 @@
 // and layouts solved by SCIP under a short time limit, checked by the
 // independent layout checker.
 
+#include "bench/Programmes.h"
 #include "layouter/EventhdlrNewSol.h"
 #include "layouter/Layouter.h"
 #include "layouter/ModelSupport.h"
@@ -255,6 +256,28 @@ TEST(FixedFloorModelTest, FillAllAcceptsRoomsThatCoverTheFloorExactly)
         ASSERT_EQ(startlayout::offerCompleteSolution(layouter.scip, layouter.variables, values, accepted), SCIP_OKAY);
         EXPECT_EQ(accepted, gap == 0.0);
     }
+}
+
+// A brief of eight rooms on an L floor they must fill, which has layouts
+// (the best about 3.91). The solver's knapsack cover cuts, made at the root
+// from aggregated rows, declared it to have none there when presolving did
+// not probe, and otherwise claimed optima of 10.9 and 12.5 as proven. Every
+// instance of ours keeps them off.
+TEST(FixedFloorModelTest, FilledLFloorKeepsItsLayoutsAtTheRoot)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(bench::ProgrammeRecipe{4, 8, 1, true, bench::ProgrammeKind::Brief});
+    ASSERT_EQ(programme.id, "b08-1-004L");
+    Layouter layouter(programme.project->proposals.front(), 0);
+    layouter.tuneFirstLayout = false;
+    ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+    SCIP* scip = layouter.scip;
+    ASSERT_EQ(SCIPsetIntParam(scip, "display/verblevel", 0), SCIP_OKAY);
+    ASSERT_EQ(SCIPsetIntParam(scip, "propagating/probing/maxprerounds", 0), SCIP_OKAY);
+    ASSERT_EQ(SCIPsetLongintParam(scip, "limits/nodes", 1), SCIP_OKAY);
+    ASSERT_EQ(SCIPsolve(scip), SCIP_OKAY);
+    EXPECT_NE(SCIPgetStatus(scip), SCIP_STATUS_INFEASIBLE) << "a floor with layouts declared to have none";
+    EXPECT_EQ(SCIPgetStatus(scip), SCIP_STATUS_NODELIMIT);
 }
 
 } // namespace
