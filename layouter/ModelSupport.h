@@ -24,9 +24,10 @@ namespace modelsupport {
 
 // A new solver instance with SCIP's default plugins and the settings every
 // instance of ours needs to give sound answers: SCIP's knapsack cover cuts,
-// made from aggregated rows, cut feasible layouts off the filled floors'
-// models (a floor that can be filled was declared to have no layout at the
-// root, and optima were claimed that better layouts beat), so they stay off.
+// made from aggregated rows, cut feasible layouts off our models (a floor
+// that can be filled was declared to have no layout at the root, and optima
+// were claimed that better layouts beat, with "Fill All" and without), so
+// they stay off.
 // `switchOffUnsoundCuts` puts that back after a change of emphasis.
 SCIP_RETCODE createSolver(SCIP** scip);
 SCIP_RETCODE switchOffUnsoundCuts(SCIP* scip);
