@@ -216,7 +216,8 @@ public:
 
 private:
     // Frees the previous instance (and with it its recorder), empties the
-    // registry and creates a new instance with the default plug-ins.
+    // registry and creates a new instance (modelsupport::createSolver: the
+    // default plug-ins, the knapsack cover cuts off).
     SCIP_RETCODE recreateSolver(const char* problemName);
     // Hands a new recorder to the instance, and the settings for the first
     // layout when tuneFirstLayout is set, for a model whose starts give its

@@ -103,10 +103,10 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
     SCIP_CALL(failed);
     bool accepted = false;
     SCIP_CALL(holdCompleted(scip, variables, found, accepted));
-    // Shown, never handed over: on filled floors the search's proofs are
-    // fragile, and one that took the start as its incumbent declared it
-    // optimal where better layouts exist (bench/README.md); without it the
-    // search is the one without the start, node for node.
+    // Shown, never handed over: taken as the search's incumbent it brought
+    // on proofs of optimality where better layouts exist (SCIP's knapsack
+    // cover cuts' doing, now off: ModelSupport.h); without it the search is
+    // the one without the start, node for node.
     if (accepted)
         if (HeldStart* held = findHeldStart(scip))
             held->handOverNodes = std::numeric_limits<SCIP_Longint>::max();
