@@ -157,6 +157,12 @@ private:
         return zone == 0 ? lp.yb : floors[static_cast<std::size_t>(lp.floor)].y1;
     }
     double depth(const LevelPlan& lp, int zone) const { return zoneTop(lp, zone) - zoneBottom(lp, zone); }
+    // How far a room behind the fronts stands from the band: the depth the
+    // fronts beneath it may take.
+    static double clearance(const LevelPlan& lp, int zone, const Place& back)
+    {
+        return zone == 0 ? lp.yb - back.y - back.w : back.y - lp.yb - lp.cw;
+    }
     bool setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const;
 
     bool build(const Plan& plan);
@@ -497,7 +503,7 @@ bool Planner::build(const Plan& plan)
                 system.atLeast(s, e, 0.0);
                 system.atMost(xe, e, 0.0);
                 before = e;
-                double deepestFront = 0.0, deepestBack = 0.0;
+                double deepestFront = 0.0, leastClearance = d;
                 for (int part = 0; part < 2; ++part) {
                     const std::vector<int>& list = part == 0 ? slot.front : slot.back;
                     for (std::size_t k = 0; k < list.size(); ++k) {
@@ -507,11 +513,14 @@ bool Planner::build(const Plan& plan)
                         system.atMost(e, r[static_cast<std::size_t>(i)], 0.0);
                         if (k > 0)
                             system.atLeast(r[static_cast<std::size_t>(list[k - 1])], p[static_cast<std::size_t>(i)], 0.0);
-                        const double w = plan.places[static_cast<std::size_t>(i)].w;
-                        (part == 0 ? deepestFront : deepestBack) = std::max(part == 0 ? deepestFront : deepestBack, w);
+                        const Place& place = plan.places[static_cast<std::size_t>(i)];
+                        if (part == 0)
+                            deepestFront = std::max(deepestFront, place.w);
+                        else
+                            leastClearance = std::min(leastClearance, clearance(lp, zone, place));
                     }
                 }
-                if (deepestFront + deepestBack > d + eps)
+                if (deepestFront > leastClearance + eps)
                     return false;
             }
         }
@@ -732,7 +741,7 @@ bool Planner::door(const Plan& plan, int a, int b)
             return false;
         if (pa->where == Where::front && pa->slot == pb->slot) {
             // One behind the other, through the wall between them.
-            if (std::fabs(pa->w + pb->w - depth(lp, pa->zone)) > eps)
+            if (std::fabs(pa->w - clearance(lp, pa->zone, *pb)) > eps)
                 return false;
             overlapX();
             return true;
@@ -853,10 +862,10 @@ void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) c
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (slots[k].back.empty())
                 continue;
-            double deepestBack = 0.0;
+            double room = d;
             for (const int j : slots[k].back)
-                deepestBack = std::max(deepestBack, plan.places[static_cast<std::size_t>(j)].w);
-            const double w = shortestWidth(s, d - deepestBack, t);
+                room = std::min(room, clearance(lp, zone, plan.places[static_cast<std::size_t>(j)]));
+            const double w = shortestWidth(s, room, t);
             if (std::isnan(w))
                 continue;
             for (int end = 0; end < 2; ++end) {
@@ -934,6 +943,31 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
                     if (setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, s.entrance ? facade : 0u))
                         out.push_back(std::move(c));
                 }
+            }
+            // Or, joined to a front it cannot meet from the facade, standing
+            // on that front short of the facade: where the row is deeper
+            // than the two can fill, or a missing corner leaves it
+            // shallower than the floor, it can only stand so. The front
+            // must be the slot's deepest. A room bound to this facade, or an
+            // entrance, needs the facade itself.
+            if (partner < 0 || s.entrance || (s.wish & facade))
+                continue;
+            const double partnerDepth = plan.places[static_cast<std::size_t>(partner)].w;
+            double lo = 0.0, hi = 0.0;
+            if (partnerDepth < deepestFront - eps || lengthRange(s, d - partnerDepth, t, lo, hi))
+                continue;
+            const double w = shortestWidth(s, d - deepestFront, t);
+            if (std::isnan(w) || std::fabs(deepestFront + w - d) <= eps)
+                continue;
+            for (int end = 0; end < 2; ++end) {
+                if (end == 1 && slot.back.empty())
+                    break;
+                Plan c = plan;
+                Slot& cs = c.levels[static_cast<std::size_t>(li)].slots[zone][k];
+                cs.back.insert(end == 0 ? cs.back.end() : cs.back.begin(), i);
+                const double y = zone == 0 ? lp.yb - deepestFront - w : lp.yb + lp.cw + deepestFront;
+                if (setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, 0u))
+                    out.push_back(std::move(c));
             }
         }
     }

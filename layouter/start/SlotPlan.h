@@ -17,8 +17,8 @@ class Requirement;
 // of their doors (or the room with the most doors, where a level has no
 // corridor); south and north of the band stand slots, each one room or more
 // at the band (the front, where the doors to the corridors are) and rooms
-// behind them at the facade; columns of rooms of the whole depth may stand
-// beyond the band's ends. Rooms are added one at a time, most bound first,
+// behind them, at the facade or standing on a front short of it; columns
+// of rooms of the whole depth may stand beyond the band's ends. Rooms are added one at a time, most bound first,
 // each where it leaves the plan the most room to spare.
 //
 // Once each room's depth and its place in that order are chosen, everything

@@ -185,6 +185,35 @@ TEST(SlotPlan, PlacesRoomsAlongTheirCorridor)
     EXPECT_NEAR(result.rooms[2].y + result.rooms[2].w, box.max.y, 1e-6) << "the north office on the north facade";
 }
 
+// A room whose only door is to a room at the corridor, where the row is
+// deeper than the two together: the hall, wishing the south facade and
+// with a door to the corridor, holds the corridor some 8 m up a floor of
+// 5 x 18 m, and the floor is too narrow for the second office beside the
+// first. It stands on the first office, short of the north facade, the two
+// sharing a wall and a door's width.
+TEST(SlotPlan, StandsARoomOnItsPartnerShortOfTheFacade)
+{
+    const Inputs in = inputsOf(kovra_test::makeProposal(
+        kovra_test::makeRectBuilding(5.0, 18.0),
+        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 4.4}, {1.2, 1.6}, {1, 3}),
+                                        room(1, "Office", {3.0, 4.4}, {2.8, 3.2}, {2}),
+                                        room(2, "Office", {3.0, 4.4}, {2.8, 3.2}, {}),
+                                        room(3, "Hall", {3.0, 4.4}, {7.5, 8.0}, {}, "south")})));
+    const startlayout::SlotPlanResult result = plan(in);
+    ASSERT_EQ(result.rooms.size(), 4u);
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double D = parameters.doorWidth + parameters.innerWallStrength;
+    const startlayout::PackedRoom& front = result.rooms[1];
+    const startlayout::PackedRoom& back = result.rooms[2];
+    const double shared = std::min(front.x + front.l, back.x + back.l) - std::max(front.x, back.x);
+    EXPECT_GE(shared, D - 1e-6);
+    const bool touching = std::fabs(front.y + front.w - back.y) < 1e-6 || std::fabs(back.y + back.w - front.y) < 1e-6;
+    EXPECT_TRUE(touching);
+    const BoundingBox& box = in.floors.box(0);
+    EXPECT_GT(box.max.y - (back.y + back.w), 1.0) << "short of the north facade";
+    EXPECT_NEAR(result.rooms[3].y, box.min.y, 1e-6) << "the hall on the south facade";
+}
+
 // What the plan leaves to the other starts: a room on any floor, a room
 // that fits no floor (named as the one without a place), and, in the
 // application, a floor its rooms must fill.
