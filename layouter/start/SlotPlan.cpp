@@ -6,8 +6,8 @@
 #include "model/Requirement.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <map>
@@ -17,6 +17,15 @@
 namespace startlayout {
 
 namespace {
+
+// The processor time of the calling thread: the attempts' budget holds on
+// a busy machine as on an idle one.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
 
 // Lengths within this count as equal (metres); far below what a plan can
 // tell apart, far above the rounding of a few hundred additions.
@@ -1435,9 +1444,9 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     Planner planner(requirements, floors, obstacles, t, doorWidth, options.seed);
     if (!planner.usable())
         return result;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     for (int number = 0; number < options.attempts; ++number) {
-        if (number > 0 && std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= options.seconds)
+        if (number > 0 && threadSeconds() - start >= options.seconds)
             break;
         ++result.attempts;
         if (planner.attempt(number, result.failures, result.rooms) && (!options.accept || options.accept(result.rooms)))

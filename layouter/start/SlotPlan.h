@@ -33,7 +33,8 @@ class Requirement;
 namespace startlayout {
 
 struct SlotPlanOptions {
-    // Wall-clock seconds the attempts may take together.
+    // Processor seconds of the calling thread the attempts may take
+    // together (the time an accepting callback takes counts too).
     double seconds = 0.1;
     // At most this many attempts.
     int attempts = 1 << 30;

@@ -37,12 +37,13 @@ double zoneSeconds(std::size_t rooms)
 // the floors must be filled: those that filled a floor in the benchmark's
 // population did so within 0.03 to 1.7 s of it (bench/README.md).
 constexpr double fillSlotSeconds = 2.0;
-// The slot plan's attempts, in wall-clock seconds: most programmes it lays
-// out in its first few milliseconds; where it has found no place for some
-// room after that, more attempts rarely find one.
+// The slot plan's attempts, in processor seconds: most programmes it lays
+// out in its first few milliseconds, the slowest of the benchmark's
+// population within about half of this; where it has found no place for
+// some room by then, more attempts rarely find one.
 double slotSeconds(std::size_t rooms)
 {
-    return rooms <= 12 ? 0.04 : rooms <= 24 ? 0.25 : 0.8;
+    return rooms <= 12 ? 0.1 : rooms <= 24 ? 0.6 : 2.0;
 }
 
 } // namespace
