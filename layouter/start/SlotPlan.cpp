@@ -901,6 +901,13 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
             const Slot& slot = slots[k];
             if (slot.front.empty())
                 continue;
+            // The room behind the slot's fronts, after its rooms behind or before them.
+            const auto putBehind = [&](Plan c, int end, double y, double w, unsigned facing) {
+                std::vector<int>& back = c.levels[static_cast<std::size_t>(li)].slots[zone][k].back;
+                back.insert(end == 0 ? back.end() : back.begin(), i);
+                if (setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, facing))
+                    out.push_back(std::move(c));
+            };
             double deepestFront = 0.0, leastFront = 0.0;
             int partner = -1;
             for (const int j : slot.front) {
@@ -946,11 +953,9 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
                     }
                     if (!fits)
                         continue;
-                    cs.back.insert(end == 0 ? cs.back.end() : cs.back.begin(), i);
                     const double y = zone == 0 ? floors[static_cast<std::size_t>(lp.floor)].y0
                                                : floors[static_cast<std::size_t>(lp.floor)].y1 - w;
-                    if (setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, s.entrance ? facade : 0u))
-                        out.push_back(std::move(c));
+                    putBehind(std::move(c), end, y, w, s.entrance ? facade : 0u);
                 }
             }
             // Or, joined to a front it cannot meet from the facade, standing
@@ -968,16 +973,8 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
             const double w = shortestWidth(s, d - deepestFront, t);
             if (std::isnan(w) || std::fabs(deepestFront + w - d) <= eps)
                 continue;
-            for (int end = 0; end < 2; ++end) {
-                if (end == 1 && slot.back.empty())
-                    break;
-                Plan c = plan;
-                Slot& cs = c.levels[static_cast<std::size_t>(li)].slots[zone][k];
-                cs.back.insert(end == 0 ? cs.back.end() : cs.back.begin(), i);
-                const double y = zone == 0 ? lp.yb - deepestFront - w : lp.yb + lp.cw + deepestFront;
-                if (setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, 0u))
-                    out.push_back(std::move(c));
-            }
+            for (int end = 0; end < 2 && (end == 0 || !slot.back.empty()); ++end)
+                putBehind(plan, end, zone == 0 ? lp.yb - deepestFront - w : lp.yb + lp.cw + deepestFront, w, 0u);
         }
     }
 }
