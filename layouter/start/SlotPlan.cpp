@@ -195,7 +195,10 @@ private:
     // next best placement of a room when the rooms after it find none, for
     // at most `budget` placements.
     bool search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget, std::vector<int>& failures,
-                double temperature);
+                double temperature, int& culprit);
+    // Of room i's door partners, the one placed last before position
+    // `next` of the sequence; -1 where none was placed by the search.
+    int latestPartner(int i, std::size_t next) const;
     std::vector<int> order(const Plan& plan, const std::vector<int>& failures);
     bool startPlan(Plan& plan, int number);
     // The rectangles of a plan that holds: rooms of the rows as deep as
@@ -242,6 +245,7 @@ private:
     std::mt19937 random;
     DifferenceSystem system;
     std::vector<int> p, r; // nodes of each room's west and east side
+    std::vector<int> position; // each room's place in the attempt's sequence; -1 outside it
 };
 
 Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const modelsupport::FloorData& data,
@@ -1151,8 +1155,19 @@ bool Planner::partnersFit(const Plan& plan, int i)
     return true;
 }
 
+int Planner::latestPartner(int i, std::size_t next) const
+{
+    int latest = -1;
+    for (const int d : needs[static_cast<std::size_t>(i)].doors) {
+        const int at = position[static_cast<std::size_t>(d)];
+        if (at >= 0 && static_cast<std::size_t>(at) < next && (latest < 0 || at > position[static_cast<std::size_t>(latest)]))
+            latest = d;
+    }
+    return latest;
+}
+
 bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget,
-                     std::vector<int>& failures, double temperature)
+                     std::vector<int>& failures, double temperature, int& culprit)
 {
     while (next < sequence.size() && plan.places[static_cast<std::size_t>(sequence[next])].where != Where::none)
         ++next;
@@ -1165,13 +1180,22 @@ bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t n
     if (choices.empty())
         ++failures[static_cast<std::size_t>(i)];
     for (Plan& choice : choices) {
-        if (search(choice, sequence, next + 1, budget, failures, temperature)) {
+        int blamed = -1;
+        if (search(choice, sequence, next + 1, budget, failures, temperature, blamed)) {
             plan = std::move(choice);
             return true;
         }
         if (budget < 0)
             return false;
+        // A room that found no place blames its door partner placed last,
+        // and the search goes back to that partner's next place at once:
+        // the placements in between rarely give it the side it needs.
+        if (blamed >= 0 && blamed != i && position[static_cast<std::size_t>(blamed)] < static_cast<int>(next)) {
+            culprit = blamed;
+            return false;
+        }
     }
+    culprit = latestPartner(i, next);
     return false;
 }
 
@@ -1416,11 +1440,15 @@ bool Planner::attempt(int number, std::vector<int>& failures, std::vector<Packed
     const int round = number / static_cast<int>(setups.size());
     const double temperature = round == 0 ? 0.0 : std::min(0.5, 0.1 * round);
     const std::vector<int> sequence = order(plan, failures);
+    position.assign(needs.size(), -1);
+    for (std::size_t k = 0; k < sequence.size(); ++k)
+        position[static_cast<std::size_t>(sequence[k])] = static_cast<int>(k);
     // The stairs first, one rectangle on every level, in the rows south of
     // the band or north of it.
     for (Plan& start : stairOptions(plan, failures)) {
         int budget = 3 * static_cast<int>(sequence.size()) + 10;
-        if (search(start, sequence, 0, budget, failures, temperature)) {
+        int culprit = -1;
+        if (search(start, sequence, 0, budget, failures, temperature, culprit)) {
             rooms = rectangles(start);
             return !rooms.empty();
         }
