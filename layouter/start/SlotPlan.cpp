@@ -193,7 +193,9 @@ private:
     bool partnersFit(const Plan& plan, int i);
     // Places the rooms of `sequence` from `next` on, depth first, trying the
     // next best placement of a room when the rooms after it find none, for
-    // at most `budget` placements.
+    // at most `budget` placements. Where it fails, `culprit` names the room
+    // whose next placement to try first (-1: the room just before), and the
+    // rooms placed after that one give up their other placements.
     bool search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget, std::vector<int>& failures,
                 double temperature, int& culprit);
     // Of room i's door partners, the one placed last before position
