@@ -217,8 +217,9 @@ private:
     std::vector<double> bandHeights;              // the band's south sides tried
     // Which part of each floor's chain the band holds: all of it, or the
     // corridors up to or from one that serves a room wishing the west or
-    // east facade (or a room joined to one that does), so that the band can
-    // end there, or from any corridor between two ends that both serve such
+    // east facade (or a room joined to one that does), or a room wishing the
+    // south or north facade joined to one deeper than it, so that the band
+    // can end there, or from any corridor between two ends that both serve such
     // rooms; the corridors beyond then stand in the rows like rooms, each
     // beside the one before.
     struct BandPart {
@@ -432,7 +433,8 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         if (hubs[fi] >= 0)
             continue;
         // A corridor serves a west or east wish through a room it has a
-        // door to, or through a room joined to that one.
+        // door to, or through a room joined to that one; or a room whose
+        // partner must stand beyond the band's end.
         const auto servesEnd = [&](int c) {
             for (const int d : needs[static_cast<std::size_t>(c)].doors) {
                 const Need& client = needs[static_cast<std::size_t>(d)];
@@ -440,6 +442,15 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
                     continue;
                 if ((client.wish & (sideEast | sideWest)) != 0)
                     return true;
+                // A room that reaches the south or north facade across its
+                // row keeps that row shallow, too shallow for a room joined
+                // to it that is deeper than it may be: the two meet in a
+                // column beyond the band's end.
+                if ((client.wish & (sideSouth | sideNorth)) != 0)
+                    for (const int e : client.doors)
+                        if (!needs[static_cast<std::size_t>(e)].corridor &&
+                            needs[static_cast<std::size_t>(e)].wmin > client.wmax + eps)
+                            return true;
                 for (const int e : client.doors)
                     if (!needs[static_cast<std::size_t>(e)].corridor &&
                         (needs[static_cast<std::size_t>(e)].wish & (sideEast | sideWest)) != 0)

@@ -214,6 +214,37 @@ TEST(SlotPlan, StandsARoomOnItsPartnerShortOfTheFacade)
     EXPECT_NEAR(result.rooms[3].y, box.min.y, 1e-6) << "the hall on the south facade";
 }
 
+// A room wishing the south facade with a door to the middle one of three
+// corridors keeps the south row no deeper than itself, and the meeting room
+// joined to it is deeper than that: the band ends at that corridor, the
+// last corridor standing in a row beside it, and the meeting room stands
+// in a column beyond the band's end, beside the WC.
+TEST(SlotPlan, EndsTheBandWhereAShallowRoomMeetsADeepOne)
+{
+    const Inputs in = inputsOf(kovra_test::makeProposal(
+        kovra_test::makeRectBuilding(24.0, 10.0),
+        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 4}),
+                                        room(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {2, 3}),
+                                        room(2, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {5}),
+                                        room(3, "WC", {1.2, 2.5}, {1.2, 2.2}, {6}, "south"),
+                                        room(4, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+                                        room(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+                                        room(6, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {})})));
+    const startlayout::SlotPlanResult result = plan(in);
+    ASSERT_EQ(result.rooms.size(), 7u);
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double D = parameters.doorWidth + parameters.innerWallStrength;
+    const startlayout::PackedRoom& corridor = result.rooms[1];
+    const startlayout::PackedRoom& wc = result.rooms[3];
+    const startlayout::PackedRoom& meeting = result.rooms[6];
+    EXPECT_NEAR(wc.y, in.floors.box(0).min.y, 1e-6) << "the WC on the south facade";
+    EXPECT_GE(std::min(wc.x + wc.l, corridor.x + corridor.l) - std::max(wc.x, corridor.x), D - 1e-6);
+    EXPECT_NEAR(wc.y + wc.w, corridor.y, 1e-6) << "the WC against the corridor";
+    const bool besideWc = std::fabs(meeting.x - (wc.x + wc.l)) < 1e-6 || std::fabs(wc.x - (meeting.x + meeting.l)) < 1e-6;
+    EXPECT_TRUE(besideWc);
+    EXPECT_GE(std::min(wc.y + wc.w, meeting.y + meeting.w) - std::max(wc.y, meeting.y), D - 1e-6);
+}
+
 // What the plan leaves to the other starts: a room on any floor, a room
 // that fits no floor (named as the one without a place), and, in the
 // application, a floor its rooms must fill.
