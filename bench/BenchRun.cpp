@@ -438,6 +438,16 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
         for (std::size_t k = 0; k < worst.size() && k < 5; ++k)
             outcome += " " + requirements[static_cast<std::size_t>(worst[k].second)]->getName() + " (" +
                        std::to_string(worst[k].first) + ")";
+        // The attempt that placed the most, drawn to see where the rest found no place.
+        if (!svgPath.empty() && !plan.partial.empty()) {
+            const auto rooms = layouter.proposal->getRooms();
+            for (const auto& r : plan.partial)
+                kovra_test::placeRoom(layouter.proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y),
+                                      Vec2(r.l, r.w), requirements[static_cast<std::size_t>(r.index)]->getLevel());
+            std::ofstream svg(svgPath, std::ios::trunc);
+            svg << planSvg(*layouter.proposal);
+            outcome += "  placed at most " + std::to_string(plan.partial.size());
+        }
         return outcome;
     }
     const auto rooms = layouter.proposal->getRooms();

@@ -155,6 +155,9 @@ public:
 
     bool usable() const { return ok; }
     bool attempt(int number, std::vector<int>& failures, std::vector<PackedRoom>& rooms);
+    // The rooms of the plan that placed the most so far, each where it
+    // stood; empty where none holds.
+    std::vector<PackedRoom> deepestRooms();
 
 private:
     double zoneBottom(const LevelPlan& lp, int zone) const
@@ -249,6 +252,8 @@ private:
     DifferenceSystem system;
     std::vector<int> p, r; // nodes of each room's west and east side
     std::vector<int> position; // each room's place in the attempt's sequence; -1 outside it
+    Plan deepest;              // the plan that placed the most rooms
+    int deepestCount = -1;
 };
 
 Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const modelsupport::FloorData& data,
@@ -1190,8 +1195,15 @@ bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t n
     if (--budget < 0)
         return false;
     std::vector<Plan> choices = options(plan, i, temperature);
-    if (choices.empty())
+    if (choices.empty()) {
         ++failures[static_cast<std::size_t>(i)];
+        const int placed = static_cast<int>(std::count_if(plan.places.begin(), plan.places.end(),
+                                                          [](const Place& q) { return q.where != Where::none; }));
+        if (placed > deepestCount) {
+            deepestCount = placed;
+            deepest = plan;
+        }
+    }
     for (Plan& choice : choices) {
         int blamed = -1;
         if (search(choice, sequence, next + 1, budget, failures, temperature, blamed)) {
@@ -1419,9 +1431,14 @@ std::vector<PackedRoom> Planner::rectangles(Plan plan)
         byStart[i] = i;
     const std::vector<double> first = system.earliest();
     std::sort(byStart.begin(), byStart.end(), [&](std::size_t a, std::size_t b) {
-        return first[static_cast<std::size_t>(p[a])] < first[static_cast<std::size_t>(p[b])];
+        const auto key = [&](std::size_t i) {
+            return p[i] < 0 ? std::numeric_limits<double>::infinity() : first[static_cast<std::size_t>(p[i])];
+        };
+        return key(a) < key(b);
     });
     for (const std::size_t i : byStart) {
+        if (plan.places[i].where == Where::none)
+            continue;
         const int west = p[i], east = r[i];
         const double x0 = system.earliest()[static_cast<std::size_t>(west)];
         system.exactly(0, west, x0);
@@ -1435,6 +1452,8 @@ std::vector<PackedRoom> Planner::rectangles(Plan plan)
             return {};
     }
     for (std::size_t i = 0; i < needs.size(); ++i) {
+        if (plan.places[i].where == Where::none)
+            continue;
         const double x0 = system.earliest()[static_cast<std::size_t>(p[i])];
         const double x1 = system.earliest()[static_cast<std::size_t>(r[i])];
         rooms.push_back({static_cast<int>(i), x0, plan.places[i].y, x1 - x0, plan.places[i].w});
@@ -1469,6 +1488,11 @@ bool Planner::attempt(int number, std::vector<int>& failures, std::vector<Packed
     return false;
 }
 
+std::vector<PackedRoom> Planner::deepestRooms()
+{
+    return deepestCount < 0 ? std::vector<PackedRoom>{} : rectangles(deepest);
+}
+
 } // namespace
 
 SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
@@ -1491,6 +1515,8 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
             break;
         result.rooms.clear();
     }
+    if (result.rooms.empty())
+        result.partial = planner.deepestRooms();
     return result;
 }
 

@@ -51,6 +51,9 @@ struct SlotPlanResult {
     // not reach its west or east side).
     std::vector<PackedRoom> rooms;
     int attempts = 0;
+    // Where no attempt placed every room: the rooms of the attempt that
+    // placed the most, each where it stood there (the rest missing).
+    std::vector<PackedRoom> partial;
     // Per requirement, the attempts it found no place in.
     std::vector<int> failures;
 };

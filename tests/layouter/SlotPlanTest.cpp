@@ -266,6 +266,10 @@ TEST(SlotPlan, LeavesWhatItCannotTakeToTheOtherStarts)
     ASSERT_EQ(result.failures.size(), 3u);
     EXPECT_GT(result.failures[2], 0) << "the hall deeper than the floor";
     EXPECT_EQ(result.failures[1], 0);
+    // The attempt that placed the most, to show where the rest found none.
+    ASSERT_EQ(result.partial.size(), 2u);
+    EXPECT_EQ(result.partial[0].index, 0);
+    EXPECT_EQ(result.partial[1].index, 1);
 }
 
 // With "Fill All" the plan's own layouts leave space free; their
