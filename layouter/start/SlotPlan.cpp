@@ -437,9 +437,24 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         const std::vector<int>& chain = corridorChains[fi];
         if (hubs[fi] >= 0)
             continue;
+        // A room that reaches the south or north facade across its row
+        // keeps that row shallow, too shallow for a room joined to it that
+        // is deeper than it may be: the two meet beside the band's end, the
+        // deeper one in a column beyond it.
+        const auto meetsDeeper = [&](int c) {
+            for (const int d : needs[static_cast<std::size_t>(c)].doors) {
+                const Need& client = needs[static_cast<std::size_t>(d)];
+                if (client.corridor || (client.wish & (sideSouth | sideNorth)) == 0)
+                    continue;
+                for (const int e : client.doors)
+                    if (!needs[static_cast<std::size_t>(e)].corridor &&
+                        needs[static_cast<std::size_t>(e)].wmin > client.wmax + eps)
+                        return true;
+            }
+            return false;
+        };
         // A corridor serves a west or east wish through a room it has a
-        // door to, or through a room joined to that one; or a room whose
-        // partner must stand beyond the band's end.
+        // door to, or through a room joined to that one; or such a room.
         const auto servesEnd = [&](int c) {
             for (const int d : needs[static_cast<std::size_t>(c)].doors) {
                 const Need& client = needs[static_cast<std::size_t>(d)];
@@ -447,21 +462,12 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
                     continue;
                 if ((client.wish & (sideEast | sideWest)) != 0)
                     return true;
-                // A room that reaches the south or north facade across its
-                // row keeps that row shallow, too shallow for a room joined
-                // to it that is deeper than it may be: the two meet in a
-                // column beyond the band's end.
-                if ((client.wish & (sideSouth | sideNorth)) != 0)
-                    for (const int e : client.doors)
-                        if (!needs[static_cast<std::size_t>(e)].corridor &&
-                            needs[static_cast<std::size_t>(e)].wmin > client.wmax + eps)
-                            return true;
                 for (const int e : client.doors)
                     if (!needs[static_cast<std::size_t>(e)].corridor &&
                         (needs[static_cast<std::size_t>(e)].wish & (sideEast | sideWest)) != 0)
                         return true;
             }
-            return false;
+            return meetsDeeper(c);
         };
         // Both ends serving one: the chain folds at any corridor between.
         const bool bothEnds = chain.size() >= 3 && servesEnd(chain.front()) && servesEnd(chain.back());
@@ -470,6 +476,14 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
                 continue;
             bandParts.push_back({static_cast<int>(fi), 0, k});
             bandParts.push_back({static_cast<int>(fi), k, chain.size() - 1});
+        }
+        // An end corridor whose room meets a deeper one may hold the band
+        // alone: its other end is then free for a column of its own.
+        if (chain.size() >= 2) {
+            if (meetsDeeper(chain.front()))
+                bandParts.push_back({static_cast<int>(fi), 0, 0});
+            if (meetsDeeper(chain.back()))
+                bandParts.push_back({static_cast<int>(fi), chain.size() - 1, chain.size() - 1});
         }
     }
     for (const double yb : bandHeights)

@@ -245,6 +245,29 @@ TEST(SlotPlan, EndsTheBandWhereAShallowRoomMeetsADeepOne)
     EXPECT_GE(std::min(wc.y + wc.w, meeting.y + meeting.w) - std::max(wc.y, meeting.y), D - 1e-6);
 }
 
+// The same at the end of the chain: the WC's corridor holds the band
+// alone, so that the child's room stands in a column beyond one of its
+// ends and the entrance, with the study joined to it, beyond the other; the
+// second corridor stands in a row beside the first.
+TEST(SlotPlan, LetsTheEndCorridorHoldTheBandAlone)
+{
+    const Inputs in = inputsOf(kovra_test::makeProposal(
+        kovra_test::makeRectBuilding(14.0, 11.5),
+        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 2, 4}),
+                                        room(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {6, 7}),
+                                        room(2, "WC", {1.2, 2.5}, {1.2, 2.2}, {3}, "south"),
+                                        room(3, "Child", {2.8, 4.5}, {2.6, 4.0}, {}),
+                                        room(4, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {5}),
+                                        room(5, "Study", {2.6, 4.5}, {2.4, 4.0}, {}),
+                                        room(6, "Child", {2.8, 4.5}, {2.6, 4.0}, {}),
+                                        room(7, "Bedroom", {3.0, 5.0}, {2.8, 4.5}, {})})));
+    const startlayout::SlotPlanResult result = plan(in);
+    ASSERT_EQ(result.rooms.size(), 8u);
+    const startlayout::PackedRoom& wc = result.rooms[2];
+    EXPECT_NEAR(wc.y, in.floors.box(0).min.y, 1e-6) << "the WC on the south facade";
+    EXPECT_NEAR(wc.y + wc.w, result.rooms[0].y, 1e-6) << "the WC against its corridor";
+}
+
 // What the plan leaves to the other starts: a room on any floor, a room
 // that fits no floor (named as the one without a place), and, in the
 // application, a floor its rooms must fill.
