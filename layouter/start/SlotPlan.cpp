@@ -1057,17 +1057,18 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
         };
         // Only a room bound to a facade, or an entrance, keeps clear of the
         // band or the far row: any other may stand in the rows themselves.
-        // A missing corner's side bounds it the same way, so that it can
-        // pass the corner or reach the wall beside it.
+        // A missing corner's side bounds every room's place, so that it can
+        // pass the corner or reach the wall beside it: a room level with the
+        // corner could not stand beyond it.
         const bool bound = s.wish != 0 || s.entrance;
         std::vector<double> below{top - bottom}, above{top - bottom};
         if (bound) {
             below.insert(below.end(), {bandBottom - bottom, bandTop - bottom});
             above.insert(above.end(), {top - bandTop, top - bandBottom});
-            for (const ObstacleBox& o : f.obstacles) {
-                below.push_back(o.y - bottom);
-                above.push_back(top - o.y - o.height);
-            }
+        }
+        for (const ObstacleBox& o : f.obstacles) {
+            below.push_back(o.y - bottom);
+            above.push_back(top - o.y - o.height);
         }
         for (const double cap : below)
             if (cap > 0.0)

@@ -80,8 +80,12 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // joined to the living room, stands beside it in a column of its own to
 // reach the south facade; b17-1-010, whose first and last corridors both
 // serve rooms wishing the east facade (the chain folds: the band holds two
-// of its three corridors, the third stands in a row); and briefs of 30 to
-// 36 rooms on two and three storeys.
+// of its three corridors, the third stands in a row); briefs of 30 to 36
+// rooms on two and three storeys; b11-2-504L, a small L whose bedroom,
+// joined to the corridor, stands in a column below the missing corner;
+// b12-1-406 and b20-1-506, whose WCs wishing the south facade are joined
+// to deeper rooms that stand beyond the band's end (the band one corridor,
+// and two of four).
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -112,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{5, 40, 1, false, ProgrammeKind::Planted},
                                            ProgrammeRecipe{2, 36, 2, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{6, 34, 3, false, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{12, 31, 3, true, ProgrammeKind::Brief}),
+                                           ProgrammeRecipe{12, 31, 3, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{504, 11, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{406, 12, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{506, 20, 1, false, ProgrammeKind::Brief}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
