@@ -163,6 +163,24 @@ std::shared_ptr<bg::Requirement> room(int index, const std::string& type, Range 
         Range{0.2, 5.0}, Vec2(-999, -999), level, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
 }
 
+// What two rooms joined by a door share at least along their wall: the
+// door's width and a wall's thickness.
+double doorShare()
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    return parameters.doorWidth + parameters.innerWallStrength;
+}
+
+double sharedX(const startlayout::PackedRoom& a, const startlayout::PackedRoom& b)
+{
+    return std::min(a.x + a.l, b.x + b.l) - std::max(a.x, b.x);
+}
+
+double sharedY(const startlayout::PackedRoom& a, const startlayout::PackedRoom& b)
+{
+    return std::min(a.y + a.w, b.y + b.w) - std::max(a.y, b.y);
+}
+
 // A corridor with an office on each side and a store without doors on a
 // floor of 14 x 9 m: the plan places every room, each of the offices
 // sharing at least a door's width and a wall with the corridor.
@@ -176,13 +194,12 @@ TEST(SlotPlan, PlacesRoomsAlongTheirCorridor)
                                         room(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 4u);
-    const BuildingParameters& parameters = getBuildingParameters();
-    const double D = parameters.doorWidth + parameters.innerWallStrength;
+    const double D = doorShare();
     const startlayout::PackedRoom& corridor = result.rooms[0];
     for (const int office : {1, 2}) {
         SCOPED_TRACE("office " + std::to_string(office));
         const startlayout::PackedRoom& r = result.rooms[static_cast<std::size_t>(office)];
-        const double shared = std::min(r.x + r.l, corridor.x + corridor.l) - std::max(r.x, corridor.x);
+        const double shared = sharedX(r, corridor);
         EXPECT_GE(shared, D - 1e-6);
         const bool touching = std::fabs(r.y + r.w - corridor.y) < 1e-6 || std::fabs(corridor.y + corridor.w - r.y) < 1e-6;
         EXPECT_TRUE(touching);
@@ -208,11 +225,10 @@ TEST(SlotPlan, StandsARoomOnItsPartnerShortOfTheFacade)
                                         room(3, "Hall", {3.0, 4.4}, {7.5, 8.0}, {}, "south")})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 4u);
-    const BuildingParameters& parameters = getBuildingParameters();
-    const double D = parameters.doorWidth + parameters.innerWallStrength;
+    const double D = doorShare();
     const startlayout::PackedRoom& front = result.rooms[1];
     const startlayout::PackedRoom& back = result.rooms[2];
-    const double shared = std::min(front.x + front.l, back.x + back.l) - std::max(front.x, back.x);
+    const double shared = sharedX(front, back);
     EXPECT_GE(shared, D - 1e-6);
     const bool touching = std::fabs(front.y + front.w - back.y) < 1e-6 || std::fabs(back.y + back.w - front.y) < 1e-6;
     EXPECT_TRUE(touching);
@@ -239,17 +255,16 @@ TEST(SlotPlan, EndsTheBandWhereAShallowRoomMeetsADeepOne)
                                         room(6, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {})})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 7u);
-    const BuildingParameters& parameters = getBuildingParameters();
-    const double D = parameters.doorWidth + parameters.innerWallStrength;
+    const double D = doorShare();
     const startlayout::PackedRoom& corridor = result.rooms[1];
     const startlayout::PackedRoom& wc = result.rooms[3];
     const startlayout::PackedRoom& meeting = result.rooms[6];
     EXPECT_NEAR(wc.y, in.floors.box(0).min.y, 1e-6) << "the WC on the south facade";
-    EXPECT_GE(std::min(wc.x + wc.l, corridor.x + corridor.l) - std::max(wc.x, corridor.x), D - 1e-6);
+    EXPECT_GE(sharedX(wc, corridor), D - 1e-6);
     EXPECT_NEAR(wc.y + wc.w, corridor.y, 1e-6) << "the WC against the corridor";
     const bool besideWc = std::fabs(meeting.x - (wc.x + wc.l)) < 1e-6 || std::fabs(wc.x - (meeting.x + meeting.l)) < 1e-6;
     EXPECT_TRUE(besideWc);
-    EXPECT_GE(std::min(wc.y + wc.w, meeting.y + meeting.w) - std::max(wc.y, meeting.y), D - 1e-6);
+    EXPECT_GE(sharedY(wc, meeting), D - 1e-6);
 }
 
 // The same at the end of the chain: the WC's corridor holds the band
