@@ -428,6 +428,17 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
     std::snprintf(text, sizeof text, "%-8s %4d attempts %6.3f s", plan.rooms.empty() ? "none" : "placed",
                   plan.attempts, took);
     std::string outcome = text;
+    // Puts the rooms where the plan has them and draws the proposal.
+    const auto place = [&](const std::vector<startlayout::PackedRoom>& placed) {
+        const auto rooms = layouter.proposal->getRooms();
+        for (const auto& r : placed)
+            kovra_test::placeRoom(layouter.proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y),
+                                  Vec2(r.l, r.w), requirements[static_cast<std::size_t>(r.index)]->getLevel());
+        if (!svgPath.empty()) {
+            std::ofstream svg(svgPath, std::ios::trunc);
+            svg << planSvg(*layouter.proposal);
+        }
+    };
     if (plan.rooms.empty()) {
         std::vector<std::pair<int, int>> worst;
         for (std::size_t i = 0; i < plan.failures.size(); ++i)
@@ -439,25 +450,13 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
             outcome += " " + requirements[static_cast<std::size_t>(worst[k].second)]->getName() + " (" +
                        std::to_string(worst[k].first) + ")";
         // The attempt that placed the most, drawn to see where the rest found no place.
-        if (!svgPath.empty() && !plan.partial.empty()) {
-            const auto rooms = layouter.proposal->getRooms();
-            for (const auto& r : plan.partial)
-                kovra_test::placeRoom(layouter.proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y),
-                                      Vec2(r.l, r.w), requirements[static_cast<std::size_t>(r.index)]->getLevel());
-            std::ofstream svg(svgPath, std::ios::trunc);
-            svg << planSvg(*layouter.proposal);
+        if (!plan.partial.empty()) {
+            place(plan.partial);
             outcome += "  placed at most " + std::to_string(plan.partial.size());
         }
         return outcome;
     }
-    const auto rooms = layouter.proposal->getRooms();
-    for (const auto& r : plan.rooms)
-        kovra_test::placeRoom(layouter.proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y),
-                              Vec2(r.l, r.w), requirements[static_cast<std::size_t>(r.index)]->getLevel());
-    if (!svgPath.empty()) {
-        std::ofstream svg(svgPath, std::ios::trunc);
-        svg << planSvg(*layouter.proposal);
-    }
+    place(plan.rooms);
     kovra_test::LayoutRules rules;
     rules.allowFreeSpace = !run.fillAll;
     rules.facades = true;

@@ -1441,19 +1441,16 @@ std::vector<PackedRoom> Planner::rectangles(Plan plan)
     // Then from the west, each room where it can start first and as long as
     // its target where it can: the rows close up, their free space at
     // their ends.
-    std::vector<std::size_t> byStart(needs.size());
-    for (std::size_t i = 0; i < byStart.size(); ++i)
-        byStart[i] = i;
+    // (Only the rooms placed: a plan that placed not all of them is drawn too.)
+    std::vector<std::size_t> byStart;
+    for (std::size_t i = 0; i < needs.size(); ++i)
+        if (plan.places[i].where != Where::none)
+            byStart.push_back(i);
     const std::vector<double> first = system.earliest();
     std::sort(byStart.begin(), byStart.end(), [&](std::size_t a, std::size_t b) {
-        const auto key = [&](std::size_t i) {
-            return p[i] < 0 ? std::numeric_limits<double>::infinity() : first[static_cast<std::size_t>(p[i])];
-        };
-        return key(a) < key(b);
+        return first[static_cast<std::size_t>(p[a])] < first[static_cast<std::size_t>(p[b])];
     });
     for (const std::size_t i : byStart) {
-        if (plan.places[i].where == Where::none)
-            continue;
         const int west = p[i], east = r[i];
         const double x0 = system.earliest()[static_cast<std::size_t>(west)];
         system.exactly(0, west, x0);
@@ -1466,6 +1463,7 @@ std::vector<PackedRoom> Planner::rectangles(Plan plan)
         if (!system.solve())
             return {};
     }
+    // In index order.
     for (std::size_t i = 0; i < needs.size(); ++i) {
         if (plan.places[i].where == Where::none)
             continue;
