@@ -112,6 +112,21 @@ TEST(SolveLoop, TheTimeLimitGrowsPerSliceAndAContinuedRunGoesOnFromIt)
     EXPECT_EQ(optimiser.layouter.timeLimit, 4);
 }
 
+// Whether, in a fresh run of that programme, some slice ends at a new
+// layout within its first four layouts (or sixty slices).
+bool someSliceEndsAtANewLayout()
+{
+    Optimiser optimiser(busyProposal());
+    std::atomic<bool> stop{false};
+    bool interrupted = false;
+    int slices = 0;
+    runSolveLoop(optimiser.layouter, stop, [&] {
+        interrupted = interrupted || SCIPgetStatus(optimiser.layouter.scip) == SCIP_STATUS_USERINTERRUPT;
+        stop = interrupted || optimiser.history.size() >= 4 || ++slices == 60;
+    });
+    return interrupted;
+}
+
 // The page redraws on slice events: a better layout must end its slice, reach
 // the rooms and raise the event at once, not when the slice's second is up.
 TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
@@ -183,6 +198,11 @@ TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
         betterAfterTheFirst = betterAfterTheFirst || (i > firstLayout && seen[i].recorded > seen[i - 1].recorded);
     }
     if (!kSanitized) {
+        // On a busy machine every layout of one run may come as its slice's
+        // second runs out (seen with a dozen runs at once on eight cores):
+        // then another run or two must show a slice ended by its layout.
+        if (!interrupted && !(first.status == SCIP_STATUS_TIMELIMIT && !betterAfterTheFirst))
+            interrupted = someSliceEndsAtANewLayout() || someSliceEndsAtANewLayout();
         EXPECT_TRUE(interrupted || (first.status == SCIP_STATUS_TIMELIMIT && !betterAfterTheFirst))
             << "no slice ended at a new layout";
     }
