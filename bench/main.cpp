@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <set>
@@ -870,8 +871,14 @@ int runPopulation(const Options& options)
             classes.push_back(&c);
     if (classes.empty())
         throw std::invalid_argument("--classes names no class (6-12/1, 6-12/2, 16-24/1, 16-24/2, 30-40/1, 30-40/2)");
-    if (std::system(("mkdir -p '" + options.populationFolder + "'").c_str()) != 0)
-        throw std::runtime_error("cannot make " + options.populationFolder);
+    // The folders the programmes and their drawings go into; an SVG folder
+    // that is not there would leave every drawing unwritten without a word.
+    for (const std::string& folder : {options.populationFolder, options.svgFolder}) {
+        std::error_code failed;
+        if (!folder.empty() && !std::filesystem::is_directory(folder) &&
+            !std::filesystem::create_directories(folder, failed))
+            throw std::runtime_error("cannot make " + folder + (failed ? ": " + failed.message() : ""));
+    }
     // The cases point into these, and jobs into the cases: neither may move.
     static std::deque<std::string> names;
     static std::deque<CaseInfo> infos;
