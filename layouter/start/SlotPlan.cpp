@@ -1381,18 +1381,38 @@ bool Planner::startPlan(Plan& plan, int number)
         stairDepth = std::clamp(stair.targetW, stair.wmin, stair.wmax);
     }
     const int firstLevel = stairs.empty() ? 0 : floorOfLevel.at(needs[static_cast<std::size_t>(stairs.front())].level);
+    // Later rounds now and then let the levels differ: each band its own
+    // way round, and each level's band on the one or the other side of a
+    // stair as deep as its limits allow (without stairs, at any height).
+    std::vector<char> reversed(floors.size(), setup.reversed ? 1 : 0);
+    std::vector<char> stepped(floors.size(), setup.stairStep != 0 ? 1 : 0);
+    std::vector<double> heights(floors.size(), setup.yb);
+    if (number >= static_cast<int>(setups.size()) && floors.size() > 1 && random() % 2 == 0) {
+        for (std::size_t fi = 0; fi < floors.size(); ++fi) {
+            reversed[fi] = static_cast<char>(random() % 2);
+            if (stairs.empty() && static_cast<int>(fi) != firstLevel)
+                heights[fi] = bandHeights[random() % bandHeights.size()];
+        }
+        if (!stairs.empty()) {
+            const Need& stair = needs[static_cast<std::size_t>(stairs.front())];
+            setup.stairStep = random() % 2 == 0 ? 1 : -1;
+            stairDepth = std::uniform_real_distribution<double>(stair.wmin, stair.wmax)(random);
+            for (std::size_t fi = 0; fi < floors.size(); ++fi)
+                stepped[fi] = static_cast<char>(random() % 2);
+        }
+    }
     for (std::size_t fi = 0; fi < floors.size(); ++fi) {
         LevelPlan& lp = plan.levels[fi];
         lp.floor = static_cast<int>(fi);
         lp.band = corridorChains[fi];
-        lp.yb = setup.yb;
+        lp.yb = heights[fi];
         if (part.floor == static_cast<int>(fi))
             lp.band = std::vector<int>(lp.band.begin() + static_cast<std::ptrdiff_t>(part.first),
                                        lp.band.begin() + static_cast<std::ptrdiff_t>(part.last) + 1);
-        if (setup.reversed)
+        if (reversed[fi])
             std::reverse(lp.band.begin(), lp.band.end());
         lp.cw = lp.band.empty() ? 0.0 : bandDepths[fi];
-        if (setup.stairStep != 0 && static_cast<int>(fi) != firstLevel) {
+        if (stepped[fi] && static_cast<int>(fi) != firstLevel) {
             const double cw0 = corridorChains[static_cast<std::size_t>(firstLevel)].empty()
                                    ? 0.0
                                    : bandDepths[static_cast<std::size_t>(firstLevel)];

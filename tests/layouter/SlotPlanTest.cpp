@@ -85,7 +85,12 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // joined to the corridor, stands in a column below the missing corner;
 // b12-1-406 and b20-1-506, whose WCs wishing the south facade are joined
 // to deeper rooms that stand beyond the band's end (the band one corridor,
-// and two of four).
+// and two of four); b37-2-714, whose store at the corridor wishing the south
+// facade keeps the ground floor's band low, while upstairs an office
+// wishing it stands behind a meeting room (the stair, as deep as the gap,
+// joins the two bands), and b31-2-704L, whose first corridor, with the
+// stair, is best at the west end downstairs and at the east end upstairs
+// (the bands run opposite ways).
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -119,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{12, 31, 3, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{504, 11, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{406, 12, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{506, 20, 1, false, ProgrammeKind::Brief}),
+                                           ProgrammeRecipe{506, 20, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{714, 37, 2, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{704, 31, 2, true, ProgrammeKind::Brief}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
