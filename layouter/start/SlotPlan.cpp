@@ -667,7 +667,10 @@ bool Planner::facades(const Plan& plan, int i)
     for (const unsigned side : {sideEast, sideSouth, sideWest, sideNorth}) {
         if (!(sides & side))
             continue;
-        // The wall the room's side lies on, or reaches: the longest that can take it.
+        // The wall the room's side lies on, or reaches: the longest that can
+        // take it. A south or north side lies on its wall's line: a wall of a
+        // missing corner nearer the middle is no facade of a room that
+        // stands beside the corner, however long.
         const PolygonEdge* wall = nullptr;
         double longest = -1.0;
         for (const PolygonEdge& edge : f.walls[sideSlot(side)]) {
@@ -678,9 +681,9 @@ bool Planner::facades(const Plan& plan, int i)
             else if (side == sideWest)
                 fits = top <= edge.start.y + eps && y >= edge.end.y - eps;
             else if (side == sideSouth)
-                fits = y <= edge.start.y + eps;
+                fits = std::fabs(y - edge.start.y) <= eps;
             else
-                fits = top >= edge.start.y - eps;
+                fits = std::fabs(top - edge.start.y) <= eps;
             if (fits && length > longest) {
                 wall = &edge;
                 longest = length;

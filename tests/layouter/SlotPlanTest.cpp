@@ -297,6 +297,27 @@ TEST(SlotPlan, LetsTheEndCorridorHoldTheBandAlone)
     EXPECT_NEAR(wc.y + wc.w, result.rooms[0].y, 1e-6) << "the WC against its corridor";
 }
 
+// A room wishing the north facade of an L whose missing corner is wider
+// than the rest of the floor and leaves a strip too shallow for it: the
+// corner's own north-facing wall is the longer one, but the room can only
+// reach the floor's north facade west of the corner, and must lie on that
+// wall there.
+TEST(SlotPlan, ReachesTheFacadeItStandsOnBesideAMissingCorner)
+{
+    const Inputs in = inputsOf(kovra_test::makeProposal(
+        kovra_test::makeLShapedBuilding(20.0, 10.0, 14.0, 7.0),
+        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 5.5}, {1.2, 1.6}, {1, 2}),
+                                        room(1, "Office", {3.0, 5.0}, {4.0, 4.5}, {}, "north"),
+                                        room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
+                                        room(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
+    const startlayout::SlotPlanResult result = plan(in);
+    ASSERT_EQ(result.rooms.size(), 4u) << "every room placed";
+    const startlayout::PackedRoom& office = result.rooms[1];
+    EXPECT_NEAR(office.y + office.w, in.floors.box(0).max.y, 1e-6) << "the office on the north facade";
+    ASSERT_EQ(in.obstacles.size(), 1u);
+    EXPECT_LE(office.x + office.l, in.obstacles.front().x + 1e-6) << "west of the missing corner";
+}
+
 // What the plan leaves to the other starts: a room on any floor, a room
 // that fits no floor (named as the one without a place), and, in the
 // application, a floor its rooms must fill.
