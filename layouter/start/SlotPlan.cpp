@@ -223,8 +223,9 @@ private:
     // east facade (or a room joined to one that does), or a room wishing the
     // south or north facade joined to one deeper than it, so that the band
     // can end there, or from any corridor between two ends that both serve such
-    // rooms; the corridors beyond then stand in the rows like rooms, each
-    // beside the one before.
+    // rooms (or where two rooms at the band wish one facade with depths that
+    // no one row gives both); the corridors beyond then stand in the rows like
+    // rooms, each beside the one before.
     struct BandPart {
         int floor = -1; // -1: every floor's whole chain
         std::size_t first = 0, last = 0;
@@ -469,10 +470,31 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             }
             return meetsDeeper(c);
         };
-        // Both ends serving one: the chain folds at any corridor between.
-        const bool bothEnds = chain.size() >= 3 && servesEnd(chain.front()) && servesEnd(chain.back());
+        // Two rooms at the band that wish the same facade, south or north,
+        // with depths no one row takes: a band at one height serves only
+        // one of them, and the other's corridor stands in the rows.
+        const auto depthsClash = [&]() {
+            for (const unsigned side : {sideSouth, sideNorth}) {
+                double deepestLeast = 0.0, shallowestMost = std::numeric_limits<double>::infinity();
+                for (const int c : chain)
+                    for (const int d : needs[static_cast<std::size_t>(c)].doors) {
+                        const Need& client = needs[static_cast<std::size_t>(d)];
+                        if (client.corridor || (client.wish & side) == 0)
+                            continue;
+                        deepestLeast = std::max(deepestLeast, client.wmin);
+                        shallowestMost = std::min(shallowestMost, client.wmax);
+                    }
+                if (deepestLeast > shallowestMost + eps)
+                    return true;
+            }
+            return false;
+        };
+        // Both ends serving one, or two rooms whose depths clash: the chain
+        // folds at any corridor between.
+        const bool foldsAnywhere =
+            chain.size() >= 3 && ((servesEnd(chain.front()) && servesEnd(chain.back())) || depthsClash());
         for (std::size_t k = 1; k + 1 < chain.size(); ++k) {
-            if (!bothEnds && !servesEnd(chain[k]))
+            if (!foldsAnywhere && !servesEnd(chain[k]))
                 continue;
             bandParts.push_back({static_cast<int>(fi), 0, k});
             bandParts.push_back({static_cast<int>(fi), k, chain.size() - 1});

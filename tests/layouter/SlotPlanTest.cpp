@@ -90,7 +90,12 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // wishing it stands behind a meeting room (the stair, as deep as the gap,
 // joins the two bands), and b31-2-704L, whose first corridor, with the
 // stair, is best at the west end downstairs and at the east end upstairs
-// (the bands run opposite ways).
+// (the bands run opposite ways); b21-1-820L, whose classroom on the second
+// corridor wishes the south facade and is deeper than the office on the
+// last may be that wishes it too (the band holds three corridors, the last
+// stands in the south row with the office behind it), and b23-1-1020L,
+// whose WC and office at the band both wish the south facade, the WC joined
+// to a classroom (the band holds three corridors, two stand north of it).
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -126,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{406, 12, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{506, 20, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{714, 37, 2, false, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{704, 31, 2, true, ProgrammeKind::Brief}),
+                                           ProgrammeRecipe{704, 31, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{820, 21, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{1020, 23, 1, true, ProgrammeKind::Brief}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
