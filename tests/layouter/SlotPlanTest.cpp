@@ -91,8 +91,8 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // joins the two bands), and b31-2-704L, whose first corridor, with the
 // stair, is best at the west end downstairs and at the east end upstairs
 // (the bands run opposite ways); b21-1-820L, whose classroom on the second
-// corridor wishes the south facade and is deeper than the office on the
-// last may be that wishes it too (the band holds three corridors, the last
+// corridor and office on the last both wish the south facade, the classroom
+// deeper than the office may be (the band holds three corridors, the last
 // stands in the south row with the office behind it), and b23-1-1020L,
 // whose WC and office at the band both wish the south facade, the WC joined
 // to a classroom (the band holds three corridors, two stand north of it).
