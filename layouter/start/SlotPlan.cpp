@@ -104,6 +104,23 @@ double shortestWidth(const Need& s, double cap, double t)
     return best;
 }
 
+// The greatest width within the room's limits and `cap` that leaves it a
+// length; NaN where none does.
+double deepestWidth(const Need& s, double cap, double t)
+{
+    const double top = std::min(s.wmax, cap);
+    if (top < s.wmin - eps)
+        return std::nan("");
+    constexpr int steps = 24;
+    for (int k = 0; k <= steps; ++k) {
+        const double w = top - (top - s.wmin) * k / steps;
+        double lo = 0.0, hi = 0.0;
+        if (lengthRange(s, w, t, lo, hi))
+            return w;
+    }
+    return std::nan("");
+}
+
 struct Floor {
     int level = 0;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -1108,6 +1125,22 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
             if (!std::isnan(w))
                 for (const double y : {0.5 * (bandBottom + bandTop - w), bandTop - w, bandBottom})
                     add(std::clamp(y, bottom, top - w), w);
+            // A corridor beside the band's end, as deep as it may, leaves
+            // the stretch beyond it for a room it serves that is still to
+            // come and must reach the south or north facade.
+            bool servesFacade = false;
+            for (const int d : s.doors) {
+                const Need& partner = needs[static_cast<std::size_t>(d)];
+                servesFacade = servesFacade || (plan.places[static_cast<std::size_t>(d)].where == Where::none &&
+                                                (partner.entrance || (partner.wish & (sideSouth | sideNorth)) != 0));
+            }
+            if (s.corridor && servesFacade) {
+                const double deep = deepestWidth(s, top - bottom, t);
+                if (!std::isnan(deep) && deep > w + eps) {
+                    add(std::clamp(bandTop - deep, bottom, top - deep), deep);
+                    add(std::clamp(bandBottom, bottom, top - deep), deep);
+                }
+            }
         }
         return found;
     };

@@ -95,7 +95,11 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // deeper than the office may be (the band holds three corridors, the last
 // stands in the south row with the office behind it), and b23-1-1020L,
 // whose WC and office at the band both wish the south facade, the WC joined
-// to a classroom (the band holds three corridors, two stand north of it).
+// to a classroom (the band holds three corridors, two stand north of it);
+// b30-1-502, whose fifth corridor of six serves a meeting room and a store
+// that both wish the south facade: it stands beside the band's end as deep
+// as it may, the store beneath it at the facade, the meeting room beside it
+// and the last corridor above it.
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -133,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{714, 37, 2, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{704, 31, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{820, 21, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{1020, 23, 1, true, ProgrammeKind::Brief}),
+                                           ProgrammeRecipe{1020, 23, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{502, 30, 1, false, ProgrammeKind::Brief}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
