@@ -157,8 +157,9 @@ public:
     // The fixed-floor model where rooms may leave space free, whose first
     // layout its starts give, is searched with the solver's own settings:
     // there the settings above cost its proofs up to 1.7 times the time
-    // (bench/README.md) and gave no first layout sooner. Set, with
-    // tuneFirstLayout, only to measure it with them.
+    // (bench/README.md) and gave no first layout sooner. Only where no start
+    // holds a layout does its search get them (Layouter::offerStartLayouts).
+    // Set, with tuneFirstLayout, only to measure it with them always.
     bool tuneWithStarts = false;
     // The solve loop ends a slice as soon as the recorder records a better
     // layout, so that the page shows it at once rather than when the slice's

@@ -13,7 +13,9 @@
 // so the search for better layouts and the proof run as without them.
 //
 // Included by every model build after the recorder (Layouter::includeRecorder)
-// when Layouter::tuneFirstLayout is set; the solver instance owns it.
+// when Layouter::tuneFirstLayout is set, and on the fixed-floor model with
+// space left free only once its starts have found no layout
+// (Layouter::offerStartLayouts); the solver instance owns it.
 class FirstLayoutTuning : public scip::ObjEventhdlr {
 public:
     static constexpr const char* handlerName = "First layout tuning";

@@ -9,6 +9,7 @@
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
 #include "layouter/start/CopyCompletion.h"
+#include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/SlotPlan.h"
 #include "layouter/start/StartLayout.h"
@@ -192,6 +193,12 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             zoneStart = accepted ? 2 : 1;
         }
     }
+    // Rooms that may leave space free, and no whole start: the search gives
+    // the first layout after all, so it looks for one with the settings
+    // for the first layout, as on the models no start lays out.
+    if (packStartLayout && completeStartsOffered == 0 && slotStart != 2 && zoneStart != 2 && allowFreeSpace != 0 &&
+        tuneFirstLayout && !tuneWithStarts && !isFirstLayoutTuningActive(scip))
+        SCIP_CALL(includeFirstLayoutTuning(scip));
     // Several storeys and no whole start: the storeys one at a time, should
     // the search not find a layout of its own soon.
     if (packStartLayout && completeStartsOffered == 0 && slotStart != 2 && zoneStart != 2) {

@@ -1,6 +1,7 @@
 // The solver settings for the search before the first layout: in force after
 // every build of a model that gets no start unless switched off (the
-// fixed-floor model, whose starts give its first layout, only when asked),
+// fixed-floor model, whose starts give its first layout, only when asked or
+// where no start holds one),
 // ended by the first recorded layout (inside a solve as well as between the
 // solve loop's slices), and with the model's variables and rows untouched.
 // The knapsack cover cuts that every instance keeps off stay off throughout.
@@ -10,6 +11,7 @@
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
+#include "bench/Programmes.h"
 #include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/Layouter.h"
 #include "layouter/SolveLoop.h"
@@ -119,8 +121,9 @@ protected:
 
 // By default only a model whose first layout no start gives is searched
 // with them: the floor-assignment model, and the fixed-floor model with
-// "Fill All". Where rooms may leave space free the fixed-floor model keeps
-// the solver's own settings, so its proofs are those of the solver alone.
+// "Fill All". Where rooms may leave space free and a start holds the first
+// layout, the fixed-floor model keeps the solver's own settings, so its
+// proofs are those of the solver alone.
 TEST(FirstLayoutTuning, OnlyTheModelsWithoutStartsHaveThemByDefault)
 {
     for (const ModelCase& c : modelCases) {
@@ -136,6 +139,34 @@ TEST(FirstLayoutTuning, OnlyTheModelsWithoutStartsHaveThemByDefault)
             EXPECT_EQ(changedParameters(layouter.scip).empty(), !expected) << listed(changedParameters(layouter.scip));
         }
     }
+}
+
+// Where no start holds a layout, the search has to find the first one after
+// all, and gets them on the fixed-floor model with space left free too.
+// b07-2-520L has none: its living room wishes the east facade and is deeper
+// than the L's east wall is long.
+TEST(FirstLayoutTuning, TheFreeSpaceModelHasThemWhereNoStartHoldsALayout)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(bench::ProgrammeRecipe{520, 7, 2, true, bench::ProgrammeKind::Brief});
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 1);
+    layouter.solutions = &history;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    EXPECT_NE(layouter.slotStart, 2);
+    EXPECT_NE(layouter.zoneStart, 2);
+    EXPECT_EQ(layouter.completeStartsOffered, 0);
+    EXPECT_TRUE(isFirstLayoutTuningActive(layouter.scip));
+    EXPECT_FALSE(changedParameters(layouter.scip).empty());
+    EXPECT_TRUE(knapsackCoverOff(layouter.scip));
+
+    // Without the starts the model keeps the solver's own settings: the
+    // proofs measured with the starts off are those of the solver alone.
+    Layouter without(programme.project->proposals.front(), 1);
+    without.solutions = &history;
+    without.packStartLayout = false;
+    ASSERT_EQ(without.buildModel(), SCIP_OKAY);
+    EXPECT_FALSE(isFirstLayoutTuningActive(without.scip));
 }
 
 TEST_P(FirstLayoutTuningTest, IsInForceAfterEveryBuildByDefault)
