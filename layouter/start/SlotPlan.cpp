@@ -1082,6 +1082,15 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
         if (!lp.band.empty() && d == lp.band.back())
             atBandEnd[1] = true;
     }
+    // A corridor serving a room still to come that must reach the south or
+    // north facade (or the entrance).
+    bool servesFacade = false;
+    if (s.corridor)
+        for (const int d : s.doors) {
+            const Need& partner = needs[static_cast<std::size_t>(d)];
+            servesFacade = servesFacade || (plan.places[static_cast<std::size_t>(d)].where == Where::none &&
+                                            (partner.entrance || (partner.wish & (sideSouth | sideNorth)) != 0));
+        }
     const double bandBottom = lp.yb, bandTop = lp.yb + lp.cw;
     // Where the room may stand in a free stretch of a column, from `bottom`
     // to `top`: at either end, the whole stretch deep or no deeper than
@@ -1125,16 +1134,9 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
             if (!std::isnan(w))
                 for (const double y : {0.5 * (bandBottom + bandTop - w), bandTop - w, bandBottom})
                     add(std::clamp(y, bottom, top - w), w);
-            // A corridor beside the band's end, as deep as it may, leaves
-            // the stretch beyond it for a room it serves that is still to
-            // come and must reach the south or north facade.
-            bool servesFacade = false;
-            for (const int d : s.doors) {
-                const Need& partner = needs[static_cast<std::size_t>(d)];
-                servesFacade = servesFacade || (plan.places[static_cast<std::size_t>(d)].where == Where::none &&
-                                                (partner.entrance || (partner.wish & (sideSouth | sideNorth)) != 0));
-            }
-            if (s.corridor && servesFacade) {
+            // Such a corridor beside the band's end, as deep as it may,
+            // leaves the stretch beyond it for that room.
+            if (servesFacade) {
                 const double deep = deepestWidth(s, top - bottom, t);
                 if (!std::isnan(deep) && deep > w + eps) {
                     add(std::clamp(bandTop - deep, bottom, top - deep), deep);
