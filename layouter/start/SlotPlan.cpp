@@ -200,9 +200,14 @@ private:
     double evaluate(const Plan& plan);
 
     void candidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    // Of the placements of room i in `all`, the best that hold, as options
+    // gives them.
+    std::vector<Plan> bestOf(std::vector<Plan>& all, int i, double temperature);
     void frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
     void backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
-    void columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    // With `cornerLines`, only the places from the line of a missing
+    // corner's side, tried where a room has no other place (options).
+    void columnCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool cornerLines = false) const;
     // The plan with the stairs added, each way that holds, best first; the
     // plan itself where there are no stairs to join.
     std::vector<Plan> stairOptions(const Plan& plan, std::vector<int>& failures);
@@ -1057,7 +1062,7 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
     }
 }
 
-void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
+void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool cornerLines) const
 {
     const Need& s = needs[static_cast<std::size_t>(i)];
     const int li = floorOfLevel.at(s.level);
@@ -1120,6 +1125,33 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out) 
         for (const ObstacleBox& o : f.obstacles) {
             below.push_back(o.y - bottom);
             above.push_back(top - o.y - o.height);
+        }
+        // From the line of a missing corner's side: any room clear of the
+        // corner, and a room bound to the west or east facade (or the
+        // entrance) level with it, so that it reaches the corner's wall;
+        // each as deep as the stretch or the band's sides leave. These come
+        // only where a room has no other place (`cornerLines`), but for such
+        // a bound room joined to the band's end: beside that end, level with
+        // the corner, it reaches the wall the band itself cannot.
+        const bool reaches = (s.wish & (sideEast | sideWest)) != 0 || s.entrance;
+        if (cornerLines || (reaches && atBandEnd[side])) {
+            for (const ObstacleBox& o : f.obstacles)
+                for (const double line : {o.y, o.y + o.height}) {
+                    if (line <= bottom + eps || line >= top - eps)
+                        continue;
+                    const bool cornerAbove = line == o.y;
+                    for (const double edge : {bottom, bandBottom, bandTop, top}) {
+                        const bool up = edge > line + eps && edge <= top + eps;
+                        const bool down = edge < line - eps && edge >= bottom - eps;
+                        if ((!up && !down) || (up == cornerAbove ? !reaches : !cornerLines))
+                            continue;
+                        const double w = shortestWidth(s, std::fabs(edge - line), t);
+                        if (!std::isnan(w))
+                            add(up ? line : line - w, w);
+                    }
+                }
+            if (cornerLines)
+                return found;
         }
         for (const double cap : below)
             if (cap > 0.0)
@@ -1211,6 +1243,18 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
 {
     std::vector<Plan> all;
     candidates(plan, i, all);
+    std::vector<Plan> best = bestOf(all, i, temperature);
+    // No place at all: a column's place from a missing corner's side.
+    if (best.empty()) {
+        all.clear();
+        columnCandidates(plan, i, all, true);
+        best = bestOf(all, i, temperature);
+    }
+    return best;
+}
+
+std::vector<Plan> Planner::bestOf(std::vector<Plan>& all, int i, double temperature)
+{
     std::vector<std::pair<double, std::size_t>> scored;
     std::normal_distribution<double> noise(0.0, 1.0);
     for (std::size_t k = 0; k < all.size(); ++k) {
@@ -1237,11 +1281,20 @@ bool Planner::partnersFit(const Plan& plan, int i)
     for (const int j : needs[static_cast<std::size_t>(i)].doors) {
         if (plan.places[static_cast<std::size_t>(j)].where != Where::none)
             continue;
-        candidates(plan, j, trial);
         bool fits = false;
-        for (const Plan& c : trial)
-            if ((fits = evaluate(c) > -std::numeric_limits<double>::infinity()))
+        for (const bool cornerLines : {false, true}) {
+            if (cornerLines) {
+                trial.clear();
+                columnCandidates(plan, j, trial, true);
+            } else {
+                candidates(plan, j, trial);
+            }
+            for (const Plan& c : trial)
+                if ((fits = evaluate(c) > -std::numeric_limits<double>::infinity()))
+                    break;
+            if (fits)
                 break;
+        }
         if (!fits)
             return false;
     }

@@ -99,7 +99,13 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // b30-1-502, whose fifth corridor of six serves a meeting room and a store
 // that both wish the south facade: it stands beside the band's end as deep
 // as it may, the store beneath it at the facade, the meeting room beside it
-// and the last corridor above it.
+// and the last corridor above it; b20-1-2012L, whose first corridor serves
+// an office and a store that both wish the east facade on an L whose
+// north-east corner is missing: the band passes above the corner's side, the
+// office stands in the north row against the corner's wall, and the store,
+// beside the band's end, stands on the corner's side line to reach that wall
+// too, its classroom beneath it in the arm (and the same mirrored east for
+// west, the corner north-west).
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -138,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{704, 31, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{820, 21, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{1020, 23, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{502, 30, 1, false, ProgrammeKind::Brief}),
+                                           ProgrammeRecipe{502, 30, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{2012, 20, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{2012, 20, 1, true, ProgrammeKind::Brief, 1}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
