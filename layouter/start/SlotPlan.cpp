@@ -2,6 +2,7 @@
 
 #include "layouter/ModelStages.h"
 #include "layouter/start/DifferenceSystem.h"
+#include "layouter/start/ThreadClock.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
 
@@ -17,15 +18,6 @@
 namespace startlayout {
 
 namespace {
-
-// The processor time of the calling thread: the attempts' budget holds on
-// a busy machine as on an idle one.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
 
 // Lengths within this count as equal (metres); far below what a plan can
 // tell apart, far above the rounding of a few hundred additions.

@@ -9,6 +9,7 @@
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
 #include "layouter/start/CopyCompletion.h"
+#include "layouter/start/FillPlan.h"
 #include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/SlotPlan.h"
@@ -38,6 +39,9 @@ double zoneSeconds(std::size_t rooms)
 // the floors must be filled: those that filled a floor in the benchmark's
 // population did so within 0.03 to 1.7 s of it (bench/README.md).
 constexpr double fillSlotSeconds = 2.0;
+// The slicing plans' search, and the copy's time for sizing them.
+constexpr double fillPlanSeconds = 0.6;
+constexpr double fillCutSeconds = 1.0;
 // The slot plan's attempts, in processor seconds: most programmes it lays
 // out in its first few milliseconds, the slowest of the benchmark's
 // population within about half of this; where it has found no place for
@@ -84,24 +88,40 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
     if (infeasible)
         return SCIP_OKAY;
     const double t = parameters->innerWallStrength;
-    const double budget = fillSlotSeconds * startSecondsFactor;
-    const double before = completion->spent();
     std::unordered_map<SCIP_VAR*, double> found;
     SCIP_RETCODE failed = SCIP_OKAY;
-    startlayout::SlotPlanOptions options;
-    // The plan's own attempts as where space may stay free, and the time
-    // the copy takes besides.
-    options.seconds = slotSeconds(requirements.size()) * startSecondsFactor + budget;
-    options.accept = [&](const std::vector<startlayout::PackedRoom>& rooms) {
-        const double left = budget - (completion->spent() - before);
-        if (left <= 0.0)
-            return true;
-        // No arrangement takes more than a quarter of the time.
-        failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
-                                      std::min(left, 0.25 * budget), found);
-        return failed != SCIP_OKAY || !found.empty() || completion->spent() - before >= budget;
+    // Each arrangement goes to the copy, with the sizes free, until one
+    // fills the floors or the copy has had `budget` of time; none takes
+    // more than a quarter of it.
+    const auto sizeInCopy = [&](double budget) {
+        const double before = completion->spent();
+        return [&, budget, before](const std::vector<startlayout::PackedRoom>& rooms) {
+            const double left = budget - (completion->spent() - before);
+            if (left <= 0.0)
+                return true;
+            failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                          std::min(left, 0.25 * budget), found);
+            return failed != SCIP_OKAY || !found.empty() || completion->spent() - before >= budget;
+        };
     };
-    (void)startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
+    // The slicing plans first: they leave no gap where the slot plan's
+    // rows leave space free at their ends.
+    {
+        const double budget = fillCutSeconds * startSecondsFactor;
+        startlayout::FillPlanOptions options;
+        options.seconds = fillPlanSeconds * startSecondsFactor + budget;
+        options.accept = sizeInCopy(budget);
+        (void)startlayout::planFill(requirements, floors, boxes, t, parameters->doorWidth, options);
+    }
+    if (failed == SCIP_OKAY && found.empty()) {
+        const double budget = fillSlotSeconds * startSecondsFactor;
+        startlayout::SlotPlanOptions options;
+        // The plan's own attempts as where space may stay free, and the time
+        // the copy takes besides.
+        options.seconds = slotSeconds(requirements.size()) * startSecondsFactor + budget;
+        options.accept = sizeInCopy(budget);
+        (void)startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
+    }
     SCIP_CALL(failed);
     bool accepted = false;
     SCIP_CALL(holdCompleted(scip, variables, found, accepted));

@@ -177,18 +177,7 @@ startlayout::SlotPlanResult plan(const Inputs& in, double seconds = 0.2)
                                   parameters.innerWallStrength, parameters.doorWidth, options);
 }
 
-using Range = bg::Requirement::Range;
-
-std::shared_ptr<bg::Requirement> room(int index, const std::string& type, Range length, Range width,
-                                      std::vector<int> doors, const std::string& wish = "whatever", int level = 0)
-{
-    doors.push_back(-1);
-    const double area = 0.25 * (length.first + length.second) * (width.first + width.second);
-    return std::make_shared<bg::Requirement>(
-        index, type + " " + std::to_string(index), doors, area, type,
-        Range{0.5 * (length.first + length.second), 0.5 * (width.first + width.second)}, length, width,
-        Range{0.2, 5.0}, Vec2(-999, -999), level, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
-}
+using kovra_test::rangedRoom;
 
 // What two rooms joined by a door share at least along their wall: the
 // door's width and a wall's thickness.
@@ -215,10 +204,10 @@ TEST(SlotPlan, PlacesRoomsAlongTheirCorridor)
 {
     const Inputs in = inputsOf(kovra_test::makeProposal(
         kovra_test::makeRectBuilding(14.0, 9.0),
-        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}),
-                                        room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
-                                        room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "north"),
-                                        room(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
+        kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}),
+                                        rangedRoom(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
+                                        rangedRoom(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "north"),
+                                        rangedRoom(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 4u);
     const double D = doorShare();
@@ -246,10 +235,10 @@ TEST(SlotPlan, StandsARoomOnItsPartnerShortOfTheFacade)
 {
     const Inputs in = inputsOf(kovra_test::makeProposal(
         kovra_test::makeRectBuilding(5.0, 18.0),
-        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 4.4}, {1.2, 1.6}, {1, 3}),
-                                        room(1, "Office", {3.0, 4.4}, {2.8, 3.2}, {2}),
-                                        room(2, "Office", {3.0, 4.4}, {2.8, 3.2}, {}),
-                                        room(3, "Hall", {3.0, 4.4}, {7.5, 8.0}, {}, "south")})));
+        kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 4.4}, {1.2, 1.6}, {1, 3}),
+                                        rangedRoom(1, "Office", {3.0, 4.4}, {2.8, 3.2}, {2}),
+                                        rangedRoom(2, "Office", {3.0, 4.4}, {2.8, 3.2}, {}),
+                                        rangedRoom(3, "Hall", {3.0, 4.4}, {7.5, 8.0}, {}, "south")})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 4u);
     const double D = doorShare();
@@ -273,13 +262,13 @@ TEST(SlotPlan, EndsTheBandWhereAShallowRoomMeetsADeepOne)
 {
     const Inputs in = inputsOf(kovra_test::makeProposal(
         kovra_test::makeRectBuilding(24.0, 10.0),
-        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 4}),
-                                        room(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {2, 3}),
-                                        room(2, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {5}),
-                                        room(3, "WC", {1.2, 2.5}, {1.2, 2.2}, {6}, "south"),
-                                        room(4, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
-                                        room(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
-                                        room(6, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {})})));
+        kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 4}),
+                                        rangedRoom(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {2, 3}),
+                                        rangedRoom(2, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {5}),
+                                        rangedRoom(3, "WC", {1.2, 2.5}, {1.2, 2.2}, {6}, "south"),
+                                        rangedRoom(4, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+                                        rangedRoom(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+                                        rangedRoom(6, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {})})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 7u);
     const double D = doorShare();
@@ -302,14 +291,14 @@ TEST(SlotPlan, LetsTheEndCorridorHoldTheBandAlone)
 {
     const Inputs in = inputsOf(kovra_test::makeProposal(
         kovra_test::makeRectBuilding(14.0, 11.5),
-        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 2, 4}),
-                                        room(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {6, 7}),
-                                        room(2, "WC", {1.2, 2.5}, {1.2, 2.2}, {3}, "south"),
-                                        room(3, "Child", {2.8, 4.5}, {2.6, 4.0}, {}),
-                                        room(4, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {5}),
-                                        room(5, "Study", {2.6, 4.5}, {2.4, 4.0}, {}),
-                                        room(6, "Child", {2.8, 4.5}, {2.6, 4.0}, {}),
-                                        room(7, "Bedroom", {3.0, 5.0}, {2.8, 4.5}, {})})));
+        kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 2, 4}),
+                                        rangedRoom(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {6, 7}),
+                                        rangedRoom(2, "WC", {1.2, 2.5}, {1.2, 2.2}, {3}, "south"),
+                                        rangedRoom(3, "Child", {2.8, 4.5}, {2.6, 4.0}, {}),
+                                        rangedRoom(4, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {5}),
+                                        rangedRoom(5, "Study", {2.6, 4.5}, {2.4, 4.0}, {}),
+                                        rangedRoom(6, "Child", {2.8, 4.5}, {2.6, 4.0}, {}),
+                                        rangedRoom(7, "Bedroom", {3.0, 5.0}, {2.8, 4.5}, {})})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 8u);
     const startlayout::PackedRoom& wc = result.rooms[2];
@@ -326,10 +315,10 @@ TEST(SlotPlan, ReachesTheFacadeItStandsOnBesideAMissingCorner)
 {
     const Inputs in = inputsOf(kovra_test::makeProposal(
         kovra_test::makeLShapedBuilding(20.0, 10.0, 14.0, 7.0),
-        kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 5.5}, {1.2, 1.6}, {1, 2}),
-                                        room(1, "Office", {3.0, 5.0}, {4.0, 4.5}, {}, "north"),
-                                        room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
-                                        room(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
+        kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 5.5}, {1.2, 1.6}, {1, 2}),
+                                        rangedRoom(1, "Office", {3.0, 5.0}, {4.0, 4.5}, {}, "north"),
+                                        rangedRoom(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
+                                        rangedRoom(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
     const startlayout::SlotPlanResult result = plan(in);
     ASSERT_EQ(result.rooms.size(), 4u) << "every room placed";
     const startlayout::PackedRoom& office = result.rooms[1];
@@ -345,15 +334,15 @@ TEST(SlotPlan, LeavesWhatItCannotTakeToTheOtherStarts)
 {
     const auto building = kovra_test::makeRectBuilding(14.0, 9.0);
     const Inputs anyFloor = inputsOf(kovra_test::makeProposal(
-        building, kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
-                                                  room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever",
+        building, kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
+                                                  rangedRoom(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever",
                                                        bg::anyFloor)})));
     EXPECT_TRUE(plan(anyFloor).rooms.empty());
 
     const Inputs tooDeep = inputsOf(kovra_test::makeProposal(
-        building, kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
-                                                  room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
-                                                  room(2, "Hall", {3.0, 5.0}, {9.5, 12.0}, {})})));
+        building, kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
+                                                  rangedRoom(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+                                                  rangedRoom(2, "Hall", {3.0, 5.0}, {9.5, 12.0}, {})})));
     const startlayout::SlotPlanResult result = plan(tooDeep, 0.05);
     EXPECT_TRUE(result.rooms.empty());
     ASSERT_EQ(result.failures.size(), 3u);

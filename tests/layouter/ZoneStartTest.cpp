@@ -109,6 +109,8 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
     EXPECT_DOUBLE_EQ(with.dual, without.dual);
 }
 
+using kovra_test::rangedRoom;
+
 // A programme of two chained corridors on one floor of 30 x 12 m: an
 // entrance and a store with doors to the first corridor, the store wishing
 // the south facade (at most 2.5 m deep), four offices with doors to the
@@ -116,37 +118,21 @@ TEST(ZoneStart, ACompletedStartLeavesTheSearchAsWithoutIt)
 // facade to its corridor, so the plan's south row is no deeper than the
 // store may be; and the rooms without doors in columns keep their least
 // lengths, though the zones alone would take the floor's whole width.
-// A room of a brief: its net length and width ranges, the doors it opens
-// to others, its facade wish and its level; the area is that of the ranges'
-// middles, give or take a fifth.
-std::shared_ptr<bg::Requirement> room(int index, const std::string& type, bg::Requirement::Range length,
-                                      bg::Requirement::Range width, std::vector<int> doors,
-                                      const std::string& wish = "whatever", int level = 0)
-{
-    using Range = bg::Requirement::Range;
-    doors.push_back(-1);
-    const double area = 0.25 * (length.first + length.second) * (width.first + width.second);
-    return std::make_shared<bg::Requirement>(
-        index, type + " " + std::to_string(index), doors, area, type,
-        Range{0.5 * (length.first + length.second), 0.5 * (width.first + width.second)}, length, width,
-        Range{0.2, 5.0}, Vec2(-999, -999), level, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
-}
-
 std::vector<std::shared_ptr<bg::Requirement>> shallowSouthRow()
 {
     return {
-        room(0, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {}),
-        room(1, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "south"),
-        room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
-        room(3, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
-        room(4, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
-        room(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
-        room(6, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {}),
-        room(7, "WC", {1.2, 2.5}, {1.2, 2.2}, {}),
-        room(8, "Office", {3.0, 6.0}, {3.0, 5.0}, {}),
-        room(9, "Store", {1.5, 3.0}, {1.2, 2.5}, {}),
-        room(10, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {11, 0, 1, 2, 3}),
-        room(11, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {4, 5}),
+        rangedRoom(0, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {}),
+        rangedRoom(1, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "south"),
+        rangedRoom(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        rangedRoom(3, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        rangedRoom(4, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        rangedRoom(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+        rangedRoom(6, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {}),
+        rangedRoom(7, "WC", {1.2, 2.5}, {1.2, 2.2}, {}),
+        rangedRoom(8, "Office", {3.0, 6.0}, {3.0, 5.0}, {}),
+        rangedRoom(9, "Store", {1.5, 3.0}, {1.2, 2.5}, {}),
+        rangedRoom(10, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {11, 0, 1, 2, 3}),
+        rangedRoom(11, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {4, 5}),
     };
 }
 
@@ -279,16 +265,16 @@ TEST(ZonePlan, AJoinedRoomStandsBehindItsPartner)
 TEST(ZonePlan, AStairCarriesAShallowSouthRowToEveryStorey)
 {
     const std::vector<std::shared_ptr<bg::Requirement>> requirements = {
-        room(0, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {}, "whatever", 0),
-        room(1, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}, "whatever", 0),
-        room(2, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {}, "whatever", 0),
-        room(3, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 0),
-        room(4, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {0, 1, 2, 3}, "whatever", 0),
-        room(5, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}, "whatever", 1),
-        room(6, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "south", 1),
-        room(7, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 1),
-        room(8, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 1),
-        room(9, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {5, 6, 7, 8}, "whatever", 1),
+        rangedRoom(0, "Entrance", {1.8, 3.5}, {1.5, 3.0}, {}, "whatever", 0),
+        rangedRoom(1, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}, "whatever", 0),
+        rangedRoom(2, "Meeting", {4.0, 7.0}, {3.5, 5.5}, {}, "whatever", 0),
+        rangedRoom(3, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 0),
+        rangedRoom(4, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {0, 1, 2, 3}, "whatever", 0),
+        rangedRoom(5, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}, "whatever", 1),
+        rangedRoom(6, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "south", 1),
+        rangedRoom(7, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 1),
+        rangedRoom(8, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever", 1),
+        rangedRoom(9, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {5, 6, 7, 8}, "whatever", 1),
     };
     const PlanFloor floor = twentyByTwelve(2);
     const double t = floor.t;
@@ -315,8 +301,8 @@ TEST(ZonePlan, AStairCarriesAShallowSouthRowToEveryStorey)
 TEST(ZonePlan, ColumnsLeaveTheEastEndToTheZonesEastWish)
 {
     auto requirements = shallowSouthRow();
-    requirements[0] = room(0, "Workroom", {1.8, 3.5}, {1.5, 3.0}, {});
-    requirements[5] = room(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "east");
+    requirements[0] = rangedRoom(0, "Workroom", {1.8, 3.5}, {1.5, 3.0}, {});
+    requirements[5] = rangedRoom(5, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "east");
     const PlanFloor floor = twentyByTwelve();
     const double t = floor.t;
     for (const startlayout::ZoneEnds ends : {startlayout::ZoneEnds::east, startlayout::ZoneEnds::behind}) {

@@ -119,4 +119,21 @@ inline void placeRoom(const std::shared_ptr<bg::Proposal>& proposal, const std::
                 room->setFloor(floor);
 }
 
+// A room of the given type by its length and width ranges, with doors to
+// the rooms `doors` names, a facade wish and a level: its target the ranges'
+// middles, area bounds 0.8 and 1.3 times the middles' product, aspect
+// ratios 0.2 to 5.
+inline std::shared_ptr<bg::Requirement> rangedRoom(int index, const std::string& type, bg::Requirement::Range length,
+                                                   bg::Requirement::Range width, std::vector<int> doors,
+                                                   const std::string& wish = "whatever", int level = 0)
+{
+    using Range = bg::Requirement::Range;
+    doors.push_back(-1);
+    const double area = 0.25 * (length.first + length.second) * (width.first + width.second);
+    return std::make_shared<bg::Requirement>(
+        index, type + " " + std::to_string(index), doors, area, type,
+        Range{0.5 * (length.first + length.second), 0.5 * (width.first + width.second)}, length, width,
+        Range{0.2, 5.0}, Vec2(-999, -999), level, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
+}
+
 } // namespace kovra_test

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "layouter/ModelSupport.h"
+#include "layouter/start/StartLayout.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bg {
+class Requirement;
+}
+
+// Arrangements for a floor every room must fill, drawn as a slicing plan: the
+// floor's box cut in two again and again, across or along, until each part
+// is one room (or one of the box's parts outside the floor). Every such plan
+// covers the box without a gap, so where the rooms' sizes let it, its
+// arrangement fills the floor; the slot plan's rows keep space free at
+// their ends and between their fronts, which a filled floor does not allow.
+//
+// The cuts are searched by annealing: each plan is sized by cutting every
+// part in proportion to the rooms' areas (a cut that bounds a part outside
+// the floor goes along that part's side), and scored by how far its rooms
+// stand from their limits, its doors from a shared wall of the door's
+// length, and its rooms wishing a facade from a wall of it. A plan scored
+// near nought is offered as it stands; the offer's taker sizes it anew.
+namespace startlayout {
+
+struct FillPlanOptions {
+    // Processor seconds of the calling thread the search may take (the
+    // time the taker of an offer takes counts too).
+    double seconds = 0.2;
+    unsigned seed = 1;
+    // Plans scored up to this are offered (metres of the limits missed,
+    // summed over the rooms, doors and facades).
+    double offerScore = 0.02;
+    // Each plan, different from those offered before, goes to it until it
+    // takes one.
+    std::function<bool(const std::vector<PackedRoom>&)> accept;
+};
+
+struct FillPlanResult {
+    // The plan taken (one rectangle per requirement, in index order), empty
+    // when none was, or the programme is one this cannot take: rooms on
+    // more than one level, or on any floor.
+    std::vector<PackedRoom> rooms;
+    // Plans scored and offered, and the lowest score reached.
+    long scored = 0;
+    int offered = 0;
+    double bestScore = 0.0;
+};
+
+FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                        const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
+                        double doorWidth, const FillPlanOptions& options);
+
+} // namespace startlayout

@@ -1,0 +1,176 @@
+// The slicing plans for floors every room must fill: the rectangles they
+// offer cover the floor without a gap or an overlap and keep every limit,
+// door and facade wish; on an L the part outside the floor stays empty.
+
+#include "support/LayoutChecker.h"
+#include "support/LayouterSupport.h"
+#include "support/ModelFixtures.h"
+
+#include "bench/Programmes.h"
+#include "layouter/Layouter.h"
+#include "layouter/start/FillPlan.h"
+#include "model/BuildingParameters.h"
+#include "model/Constants.h"
+#include "model/Project.h"
+#include "model/Proposal.h"
+
+#include <gtest/gtest.h>
+#include <scip/scip.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kovra_test::rangedRoom;
+
+struct Offered {
+    std::vector<startlayout::PackedRoom> rooms;
+    modelsupport::FloorData floors;
+    std::vector<startlayout::ObstacleBox> obstacles;
+    startlayout::FillPlanResult result;
+};
+
+// The first plan that keeps every limit exactly, taken as it stands.
+Offered firstExactPlan(const std::shared_ptr<bg::Proposal>& proposal)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    Offered out;
+    out.floors = modelsupport::computeFloorData(proposal->getBuilding()->getFloors(),
+                                                parameters.outerWallStrength - 0.5 * t);
+    Layouter layouter(proposal, 1);
+    for (const Obstacle& o : layouter.obstacles)
+        out.obstacles.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    startlayout::FillPlanOptions options;
+    options.seconds = 2.0 * kovra_test::budgetFactor();
+    options.offerScore = 1e-6;
+    options.accept = [](const std::vector<startlayout::PackedRoom>&) { return true; };
+    out.result = startlayout::planFill(proposal->requirementSet->getRequirements(), out.floors, out.obstacles, t,
+                                       parameters.doorWidth, options);
+    out.rooms = out.result.rooms;
+    return out;
+}
+
+double overlap(double a0, double a1, double b0, double b1)
+{
+    return std::min(a1, b1) - std::max(a0, b0);
+}
+
+// Every room within its limits, no two overlapping, together covering the
+// box less its parts outside the floor, which no room enters; each door's
+// rooms sharing a wall of at least a door and a wall's thickness.
+void expectFilled(const Offered& offered, const std::vector<std::shared_ptr<bg::Requirement>>& requirements)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    const double D = parameters.doorWidth + t;
+    constexpr double tolerance = 1e-6;
+    ASSERT_EQ(offered.rooms.size(), requirements.size());
+    const BoundingBox& box = offered.floors.box(0);
+    double covered = 0.0;
+    for (std::size_t i = 0; i < offered.rooms.size(); ++i) {
+        const startlayout::PackedRoom& r = offered.rooms[i];
+        const bg::Requirement& q = *requirements[i];
+        SCOPED_TRACE(q.getName());
+        EXPECT_EQ(r.index, static_cast<int>(i));
+        EXPECT_GE(r.l, q.getLengthRange().first + t - tolerance);
+        EXPECT_LE(r.l, q.getLengthRange().second + t + tolerance);
+        EXPECT_GE(r.w, q.getWidthRange().first + t - tolerance);
+        EXPECT_LE(r.w, q.getWidthRange().second + t + tolerance);
+        EXPECT_GE(r.x, box.min.x - tolerance);
+        EXPECT_LE(r.x + r.l, box.max.x + tolerance);
+        EXPECT_GE(r.y, box.min.y - tolerance);
+        EXPECT_LE(r.y + r.w, box.max.y + tolerance);
+        covered += r.l * r.w;
+        for (std::size_t j = i + 1; j < offered.rooms.size(); ++j) {
+            const startlayout::PackedRoom& s = offered.rooms[j];
+            EXPECT_FALSE(overlap(r.x, r.x + r.l, s.x, s.x + s.l) > tolerance &&
+                         overlap(r.y, r.y + r.w, s.y, s.y + s.w) > tolerance)
+                << "overlaps " << requirements[j]->getName();
+        }
+        for (const startlayout::ObstacleBox& o : offered.obstacles)
+            EXPECT_FALSE(overlap(r.x, r.x + r.l, o.x, o.x + o.width) > tolerance &&
+                         overlap(r.y, r.y + r.w, o.y, o.y + o.height) > tolerance)
+                << "enters the part outside the floor";
+        for (const int j : q.connectedIndices()) {
+            const startlayout::PackedRoom& s = offered.rooms[static_cast<std::size_t>(j)];
+            const double alongX = overlap(r.x, r.x + r.l, s.x, s.x + s.l);
+            const double alongY = overlap(r.y, r.y + r.w, s.y, s.y + s.w);
+            EXPECT_TRUE((std::fabs(alongX) < tolerance && alongY >= D - tolerance) ||
+                        (std::fabs(alongY) < tolerance && alongX >= D - tolerance))
+                << "no door's wall with " << requirements[static_cast<std::size_t>(j)]->getName();
+        }
+    }
+    EXPECT_NEAR(covered, offered.floors.areas.at(0), 1e-6 * offered.floors.areas.at(0));
+}
+
+// A corridor with four rooms on it on a floor of 11 x 8 m, one room wishing
+// the south facade and one the north, and the same on an L whose north-east
+// corner is missing: the plan fills either floor.
+TEST(FillPlan, CoversTheFloorKeepingEveryLimitDoorAndWish)
+{
+    const auto requirements = kovra_test::makeRequirementSet(
+        {rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2, 3, 4}),
+         rangedRoom(1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "south"),
+         rangedRoom(2, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "north"),
+         rangedRoom(3, "Office", {3.0, 6.0}, {2.8, 4.5}, {}), rangedRoom(4, "Store", {1.5, 6.0}, {1.2, 4.5}, {}),
+         rangedRoom(5, "Store", {1.5, 6.0}, {1.2, 4.5}, {})});
+    const std::shared_ptr<bg::Building> buildings[] = {kovra_test::makeRectBuilding(11.0, 8.0),
+                                                       kovra_test::makeLShapedBuilding(12.0, 8.0, 3.0, 2.5)};
+    for (const std::shared_ptr<bg::Building>& building : buildings) {
+        const Offered offered = firstExactPlan(kovra_test::makeProposal(building, requirements));
+        SCOPED_TRACE(offered.obstacles.empty() ? "rectangle" : "L");
+        ASSERT_FALSE(offered.rooms.empty()) << "best score " << offered.result.bestScore;
+        expectFilled(offered, requirements->getRequirements());
+        const BoundingBox& box = offered.floors.box(0);
+        EXPECT_NEAR(offered.rooms[1].y, box.min.y, 1e-6) << "the south office on the south facade";
+        // The north facade of the L: the box's north side, or the wall
+        // south of the missing corner.
+        const double north = offered.rooms[2].y + offered.rooms[2].w;
+        const bool onNorth = std::fabs(north - box.max.y) < 1e-6 ||
+                             (!offered.obstacles.empty() && std::fabs(north - offered.obstacles.front().y) < 1e-6);
+        EXPECT_TRUE(onNorth) << "the north office on a north facade, its north side at " << north;
+    }
+}
+
+// Rooms on two storeys, or on any floor, are not for these plans.
+TEST(FillPlan, TakesOneStoreyOnly)
+{
+    const auto twoStoreys = kovra_test::makeRequirementSet(
+        {rangedRoom(0, "Office", {3.0, 6.0}, {2.8, 4.5}, {}),
+         rangedRoom(1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", 1)});
+    const auto anyFloor = kovra_test::makeRequirementSet(
+        {rangedRoom(0, "Office", {3.0, 6.0}, {2.8, 4.5}, {}),
+         rangedRoom(1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", bg::anyFloor)});
+    for (const auto& requirements : {twoStoreys, anyFloor}) {
+        const Offered offered =
+            firstExactPlan(kovra_test::makeProposal(kovra_test::makeRectBuilding(6.0, 6.0, 2), requirements));
+        EXPECT_TRUE(offered.rooms.empty());
+        EXPECT_EQ(offered.result.offered, 0);
+    }
+}
+
+// In the application, with "Fill All": b12-1-110 (a brief of twelve rooms
+// with two corridors) and p12-1-103 had no layout in 30 s of search, nor
+// from the slot plan's arrangements; a slicing plan fills each, shown at
+// once and never the search's incumbent.
+TEST(FillPlan, FillsFloorsTheSlotPlanLeaves)
+{
+    using bench::ProgrammeKind;
+    using bench::ProgrammeRecipe;
+    for (const ProgrammeRecipe& recipe : {ProgrammeRecipe{110, 12, 1, false, ProgrammeKind::Brief},
+                                          ProgrammeRecipe{103, 12, 1, false, ProgrammeKind::Planted}}) {
+        const bench::Programme programme = bench::makeProgramme(recipe);
+        SCOPED_TRACE(programme.id);
+        Layouter filled(programme.project->proposals.front(), 0);
+        filled.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+        ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
+        ASSERT_EQ(filled.slotStart, 2) << "a plan filled the floor";
+        const auto problems = kovra_test::heldStartProblems(filled);
+        EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
+    }
+}
+
+} // namespace
