@@ -522,12 +522,13 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
     // room, and starts anew from a random plan once it is cold or has not
     // improved for 40 steps of cooling.
     const int steps = 40 * static_cast<int>(requirements.size());
-    while (threadSeconds() - start < options.seconds) {
+    const auto timeLeft = [&] { return result.scored < options.plans && threadSeconds() - start < options.seconds; };
+    while (timeLeft()) {
         Plan plan = annealer.randomPlan();
         double score = annealer.score(plan);
         double temperature = 2.0;
         int calm = 0;
-        while (temperature > 0.005 && calm < 40 && threadSeconds() - start < options.seconds) {
+        while (temperature > 0.005 && calm < 40 && timeLeft()) {
             bool improved = false;
             for (int step = 0; step < steps; ++step) {
                 Plan next = plan;
@@ -548,7 +549,7 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
                         result.rooms = std::move(placed);
                         return result;
                     }
-                    if (threadSeconds() - start >= options.seconds)
+                    if (!timeLeft())
                         return result;
                 }
             }

@@ -30,6 +30,8 @@ struct FillPlanOptions {
     // Processor seconds of the calling thread the search may take (the
     // time the taker of an offer takes counts too).
     double seconds = 0.2;
+    // At most this many plans scored.
+    long plans = 1L << 62;
     unsigned seed = 1;
     // Plans scored up to this are offered (metres of the limits missed,
     // summed over the rooms, doors and facades).

@@ -32,7 +32,9 @@ struct Offered {
     startlayout::FillPlanResult result;
 };
 
-// The first plan that keeps every limit exactly, taken as it stands.
+// The first plan that keeps every limit exactly, taken as it stands, within
+// a number of plans rather than a time, so that the slower sanitized builds
+// search the same plans (the L below takes about 1.5 million).
 Offered firstExactPlan(const std::shared_ptr<bg::Proposal>& proposal)
 {
     const BuildingParameters& parameters = getBuildingParameters();
@@ -44,7 +46,8 @@ Offered firstExactPlan(const std::shared_ptr<bg::Proposal>& proposal)
     for (const Obstacle& o : layouter.obstacles)
         out.obstacles.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
     startlayout::FillPlanOptions options;
-    options.seconds = 2.0 * kovra_test::budgetFactor();
+    options.seconds = 600.0;
+    options.plans = 3'000'000;
     options.offerScore = 1e-6;
     options.accept = [](const std::vector<startlayout::PackedRoom>&) { return true; };
     out.result = startlayout::planFill(proposal->requirementSet->getRequirements(), out.floors, out.obstacles, t,
@@ -153,15 +156,15 @@ TEST(FillPlan, TakesOneStoreyOnly)
 }
 
 // In the application, with "Fill All": b12-1-110 (a brief of twelve rooms
-// with two corridors) and p12-1-103 had no layout in 30 s of search, nor
-// from the slot plan's arrangements; a slicing plan fills each, shown at
-// once and never the search's incumbent.
+// with two corridors) and b10-1-104L (ten rooms on an L) had no layout in
+// 30 s of search, nor from the slot plan's arrangements; a slicing plan
+// fills each.
 TEST(FillPlan, FillsFloorsTheSlotPlanLeaves)
 {
     using bench::ProgrammeKind;
     using bench::ProgrammeRecipe;
     for (const ProgrammeRecipe& recipe : {ProgrammeRecipe{110, 12, 1, false, ProgrammeKind::Brief},
-                                          ProgrammeRecipe{103, 12, 1, false, ProgrammeKind::Planted}}) {
+                                          ProgrammeRecipe{104, 10, 1, true, ProgrammeKind::Brief}}) {
         const bench::Programme programme = bench::makeProgramme(recipe);
         SCOPED_TRACE(programme.id);
         Layouter filled(programme.project->proposals.front(), 0);
