@@ -96,6 +96,27 @@ double shortestWidth(const Need& s, double cap, double t)
     return best;
 }
 
+// The width within the room's limits and `cap` at which it may be longest,
+// the deepest among equals; NaN where no width up to the cap leaves it a
+// length.
+double longestWidth(const Need& s, double cap, double t)
+{
+    const double top = std::min(s.wmax, cap);
+    if (top < s.wmin - eps)
+        return std::nan("");
+    double best = std::nan(""), bestLength = -1.0;
+    constexpr int steps = 24;
+    for (int k = 0; k <= steps; ++k) {
+        const double w = top - (top - s.wmin) * k / steps;
+        double lo = 0.0, hi = 0.0;
+        if (lengthRange(s, w, t, lo, hi) && hi > bestLength + 1e-3) {
+            best = w;
+            bestLength = hi;
+        }
+    }
+    return best;
+}
+
 // The greatest width within the room's limits and `cap` that leaves it a
 // length; NaN where none does.
 double deepestWidth(const Need& s, double cap, double t)
@@ -133,6 +154,9 @@ struct Place {
     int slot = -1;
     double y = 0, w = 0, lo = 0, hi = 0;
     unsigned facing = 0; // the side an entrance reaches
+    // A front made as deep as lets it be longest (where it found no place
+    // otherwise): it may also meet a column's room it passes over or under.
+    bool longest = false;
 };
 
 struct Slot {
@@ -195,7 +219,10 @@ private:
     // Of the placements of room i in `all`, the best that hold, as options
     // gives them.
     std::vector<Plan> bestOf(std::vector<Plan>& all, int i, double temperature);
-    void frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    // With `longest`, only the fronts of a room bound to the west or east
+    // facade as deep as lets it be longest, tried where it has no other
+    // place (options).
+    void frontCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool longest = false) const;
     void backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
     // With `cornerLines`, only the places from the line of a missing
     // corner's side, tried where a room has no other place (options).
@@ -842,8 +869,14 @@ bool Planner::door(const Plan& plan, int a, int b)
         return true;
     }
     if ((pa->where == Where::front || pa->where == Where::back) && pb->where == Where::column) {
-        // A room of a row beside a column's room, wall to wall.
+        // A room of a row beside a column's room, wall to wall; or, made
+        // longest to get there, above or below one that ends where the row
+        // begins, passing over it.
         const int side = pb->zone;
+        if (pa->longest && (std::fabs(pa->y - pb->y - pb->w) <= eps || std::fabs(pb->y - pa->y - pa->w) <= eps)) {
+            overlapX();
+            return true;
+        }
         if (!overlapY())
             return false;
         if (side == 0)
@@ -895,7 +928,7 @@ void renumber(Plan& plan, int li, int zone)
                 plan.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
 }
 
-void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
+void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool longest) const
 {
     const Need& s = needs[static_cast<std::size_t>(i)];
     const int li = floorOfLevel.at(s.level);
@@ -917,6 +950,19 @@ void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) c
             widths.push_back(shortest);
         if (s.entrance && !(s.wish & facade) && d <= s.wmax + eps && (widths.empty() || std::fabs(widths.back() - d) > eps))
             widths.push_back(d);
+        // Only as deep as lets it be longest, for a room that must reach
+        // the west or east facade from the band, joined to it, and found no
+        // place otherwise.
+        if (longest) {
+            widths.clear();
+            const double w = longestWidth(s, d, t);
+            const bool atBand = std::any_of(s.doors.begin(), s.doors.end(), [&](int j) {
+                return plan.places[static_cast<std::size_t>(j)].where == Where::band;
+            });
+            if (atBand && (s.wish & (sideEast | sideWest)) && !(s.wish & facade) && !std::isnan(w) &&
+                (std::isnan(shortest) || std::fabs(w - shortest) > eps))
+                widths.push_back(w);
+        }
         for (const double w : widths) {
             const bool full = std::fabs(w - d) <= eps;
             for (std::size_t k = 0; k <= slots.size(); ++k) {
@@ -935,13 +981,14 @@ void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out) c
                     std::vector<Slot>& cs = c.levels[static_cast<std::size_t>(li)].slots[zone];
                     cs.insert(cs.begin() + static_cast<std::ptrdiff_t>(k), Slot{{i}, {}});
                     renumber(c, li, zone);
+                    c.places[static_cast<std::size_t>(i)].longest = longest;
                     if (setPlace(c, i, Where::front, zone, static_cast<int>(k), y(w), w, facing))
                         out.push_back(std::move(c));
                 }
             }
         }
         // Beside the fronts of a slot that has rooms behind.
-        if (s.entrance || (s.wish & facade))
+        if (s.entrance || (s.wish & facade) || longest)
             continue;
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (slots[k].back.empty())
@@ -1236,10 +1283,16 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
     std::vector<Plan> all;
     candidates(plan, i, all);
     std::vector<Plan> best = bestOf(all, i, temperature);
-    // No place at all: a column's place from a missing corner's side.
+    // No place at all: a column's place from a missing corner's side, or
+    // a front as deep as lets the room be longest.
     if (best.empty()) {
         all.clear();
         columnCandidates(plan, i, all, true);
+        best = bestOf(all, i, temperature);
+    }
+    if (best.empty()) {
+        all.clear();
+        frontCandidates(plan, i, all, true);
         best = bestOf(all, i, temperature);
     }
     return best;

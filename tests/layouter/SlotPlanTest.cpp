@@ -105,7 +105,13 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // office stands in the north row against the corner's wall, and the store,
 // beside the band's end, stands on the corner's side line to reach that wall
 // too, its classroom beneath it in the arm (and the same mirrored east for
-// west, the corner north-west).
+// west, the corner north-west); b10-2-1720L, two storeys on an L whose
+// north-east corner is missing: the ground floor's bath, joined to the
+// corridor and the living room, wishes the east facade, which it reaches
+// only at the corner's wall, north of the band; only as shallow as lets
+// it be longest does it get there from the corridor, and it meets the
+// living room, beyond the band's end, over the wall it stands on (and the
+// same mirrored both ways).
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -146,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{1020, 23, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{502, 30, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{2012, 20, 1, true, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{2012, 20, 1, true, ProgrammeKind::Brief, 1}),
+                                           ProgrammeRecipe{2012, 20, 1, true, ProgrammeKind::Brief, 1},
+                                           ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief, 3}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
