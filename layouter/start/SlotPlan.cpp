@@ -7,6 +7,7 @@
 #include "model/Requirement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -283,7 +284,14 @@ private:
         // own higher, the stair north of the first level's band and south
         // of the others'; -1 the other way round.
         int stairStep = 0;
+        // Each level's band deepened towards a facade that a room joined
+        // to it wishes, until that room can reach the facade across its row.
+        bool deepened = false;
     };
+    // Per floor and row (south, north), the shallowest most depth of the
+    // rooms joined to the band that wish the row's facade; infinite where
+    // there are none.
+    std::vector<std::array<double, 2>> reaches;
     std::vector<Setup> setups;
     std::vector<int> stairs;
     static constexpr std::size_t branching = 3;
@@ -553,6 +561,34 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         for (std::size_t part = 0; part < bandParts.size(); ++part)
             for (const bool reversed : {false, true})
                 setups.push_back({part, yb, reversed, 0});
+    // Levels whose rooms at the band wish one facade, south or north, with
+    // depths no one row gives them all: a level's band, as deep as its
+    // corridors may be, keeps its row shallow enough for its own.
+    const double none = std::numeric_limits<double>::infinity();
+    reaches.assign(floors.size(), {none, none});
+    std::vector<std::array<double, 2>> leasts(floors.size(), {0.0, 0.0});
+    for (const Need& s : needs) {
+        const std::size_t fi = static_cast<std::size_t>(floorOfLevel.at(s.level));
+        const bool atBand = std::any_of(s.doors.begin(), s.doors.end(), [&](int d) {
+            return needs[static_cast<std::size_t>(d)].corridor || hubs[fi] == d;
+        });
+        if (!atBand || s.corridor)
+            continue;
+        for (int zone = 0; zone < 2; ++zone)
+            if (s.wish & (zone == 0 ? sideSouth : sideNorth)) {
+                reaches[fi][static_cast<std::size_t>(zone)] = std::min(reaches[fi][static_cast<std::size_t>(zone)], s.wmax);
+                leasts[fi][static_cast<std::size_t>(zone)] = std::max(leasts[fi][static_cast<std::size_t>(zone)], s.wmin);
+            }
+    }
+    bool levelsClash = false;
+    for (std::size_t a = 0; a < floors.size(); ++a)
+        for (std::size_t b = 0; b < floors.size(); ++b)
+            for (std::size_t zone = 0; zone < 2; ++zone)
+                levelsClash = levelsClash || (a != b && leasts[a][zone] > reaches[b][zone] + eps);
+    if (levelsClash)
+        for (const double yb : bandHeights)
+            for (const bool reversed : {false, true})
+                setups.push_back({0, yb, reversed, 0, true});
     // Levels whose rooms want the band at other heights, joined by the stair.
     if (!stairs.empty())
         for (const double yb : bandHeights)
@@ -1577,6 +1613,21 @@ bool Planner::startPlan(Plan& plan, int number)
             lp.yb = setup.stairStep > 0 ? setup.yb + cw0 + stairDepth : setup.yb - stairDepth - lp.cw;
         }
         const Floor& f = floors[fi];
+        if (setup.deepened && !lp.band.empty()) {
+            // Down to where the south row is as deep as its shallowest
+            // room may be, up to where the north row is; as far as every
+            // corridor of the band may be that deep.
+            const double bottom = std::min(lp.yb, f.y0 + reaches[fi][0]);
+            const double top = std::max(lp.yb + lp.cw, f.y1 - reaches[fi][1]);
+            const bool holds = std::all_of(lp.band.begin(), lp.band.end(), [&](int c) {
+                double lo = 0.0, hi = 0.0;
+                return lengthRange(needs[static_cast<std::size_t>(c)], top - bottom, t, lo, hi);
+            });
+            if (holds) {
+                lp.yb = bottom;
+                lp.cw = top - bottom;
+            }
+        }
         if (lp.yb < f.y0 || lp.yb + lp.cw > f.y1)
             return false;
         for (std::size_t k = 0; k < lp.band.size(); ++k)

@@ -111,7 +111,11 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // only at the corner's wall, north of the band; only as shallow as lets
 // it be longest does it get there from the corridor, and it meets the
 // living room, beyond the band's end, over the wall it stands on (and the
-// same mirrored both ways).
+// same mirrored both ways); b09-2-1818, two storeys joined by a stair,
+// where a child's room downstairs and a WC upstairs, both at the corridor,
+// wish the south facade: no row is deep enough for the one and shallow
+// enough for the other, so the upper band is as deep as makes its south row
+// the WC's depth (and the same mirrored both ways).
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -154,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{2012, 20, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{2012, 20, 1, true, ProgrammeKind::Brief, 1},
                                            ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief, 3}),
+                                           ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief, 3},
+                                           ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief, 3}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
