@@ -561,9 +561,10 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         for (std::size_t part = 0; part < bandParts.size(); ++part)
             for (const bool reversed : {false, true})
                 setups.push_back({part, yb, reversed, 0});
-    // Levels whose rooms at the band wish one facade, south or north, with
-    // depths no one row gives them all: a level's band, as deep as its
-    // corridors may be, keeps its row shallow enough for its own.
+    // Levels whose rooms wish one facade, south or north, with depths no
+    // one row gives them all, where a room at the band takes the row's
+    // whole depth: a level's band, as deep as its corridors may be, keeps
+    // its row shallow enough for its own.
     const double none = std::numeric_limits<double>::infinity();
     reaches.assign(floors.size(), {none, none});
     std::vector<std::array<double, 2>> leasts(floors.size(), {0.0, 0.0});
@@ -572,11 +573,12 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         const bool atBand = std::any_of(s.doors.begin(), s.doors.end(), [&](int d) {
             return needs[static_cast<std::size_t>(d)].corridor || hubs[fi] == d;
         });
-        if (!atBand || s.corridor)
+        if (s.corridor)
             continue;
         for (int zone = 0; zone < 2; ++zone)
             if (s.wish & (zone == 0 ? sideSouth : sideNorth)) {
-                reaches[fi][static_cast<std::size_t>(zone)] = std::min(reaches[fi][static_cast<std::size_t>(zone)], s.wmax);
+                if (atBand)
+                    reaches[fi][static_cast<std::size_t>(zone)] = std::min(reaches[fi][static_cast<std::size_t>(zone)], s.wmax);
                 leasts[fi][static_cast<std::size_t>(zone)] = std::max(leasts[fi][static_cast<std::size_t>(zone)], s.wmin);
             }
     }

@@ -115,7 +115,9 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // where a child's room downstairs and a WC upstairs, both at the corridor,
 // wish the south facade: no row is deep enough for the one and shallow
 // enough for the other, so the upper band is as deep as makes its south row
-// the WC's depth (and the same mirrored both ways).
+// the WC's depth (and the same mirrored both ways); b09-2-1508L, the same
+// on an L, the child's room joined to the living room, not the corridor,
+// and a store upstairs.
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -160,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief, 3},
                                            ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief, 3}),
+                                           ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief, 3},
+                                           ProgrammeRecipe{1508, 9, 2, true, ProgrammeKind::Brief}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
