@@ -131,7 +131,7 @@ bool someSliceEndsAtANewLayout()
 // the rooms and raise the event at once, not when the slice's second is up.
 TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
 {
-    Optimiser optimiser(busyProposal());
+    std::unique_ptr<Optimiser> run;
     std::atomic<bool> stop{false};
     struct Seen {
         std::size_t recorded;
@@ -143,28 +143,40 @@ TEST(SolveLoop, ANewLayoutEndsTheSliceAndReachesTheRoomsAtOnce)
         int interruptsAsked;
     };
     std::vector<Seen> seen;
-    runSolveLoop(optimiser.layouter, stop, [&] {
-        Solution newest;
-        bool roomsShowNewest = false;
-        if (optimiser.history.latest(newest)) {
-            roomsShowNewest = true;
-            for (const auto& room : optimiser.layouter.proposal->getRooms())
-                roomsShowNewest = roomsShowNewest &&
-                                  room->position.x == newest.values.at(modelnames::roomVarName("x", room->index)) &&
-                                  room->size.y == newest.values.at(modelnames::roomVarName("w", room->index));
-        }
-        seen.push_back({optimiser.history.size(), SCIPgetStatus(optimiser.layouter.scip),
-                        SCIPgetSolvingTime(optimiser.layouter.scip), optimiser.layouter.timeLimit,
-                        isFirstLayoutTuningActive(optimiser.layouter.scip), roomsShowNewest,
-                        optimiser.layouter.newLayoutInterrupts});
-        // Four events from the first layout on; a slow (sanitized) build
-        // may need whole slices before it.
-        std::size_t withLayout = 0;
+    auto withLayouts = [&] {
+        std::size_t count = 0;
         for (const Seen& event : seen)
-            withLayout += event.recorded > 0 ? 1 : 0;
-        if (withLayout == 4 || seen.size() == 60)
-            stop = true;
-    });
+            count += event.recorded > 0 ? 1 : 0;
+        return count;
+    };
+    // A sanitized build under load has now and then found no layout in
+    // sixty slices (seen twice in CI's ASan pass): then a fresh run.
+    for (int attempt = 0; attempt < 3 && withLayouts() < 4; ++attempt) {
+        run = std::make_unique<Optimiser>(busyProposal());
+        Optimiser& optimiser = *run;
+        seen.clear();
+        stop = false;
+        runSolveLoop(optimiser.layouter, stop, [&] {
+            Solution newest;
+            bool roomsShowNewest = false;
+            if (optimiser.history.latest(newest)) {
+                roomsShowNewest = true;
+                for (const auto& room : optimiser.layouter.proposal->getRooms())
+                    roomsShowNewest = roomsShowNewest &&
+                                      room->position.x == newest.values.at(modelnames::roomVarName("x", room->index)) &&
+                                      room->size.y == newest.values.at(modelnames::roomVarName("w", room->index));
+            }
+            seen.push_back({optimiser.history.size(), SCIPgetStatus(optimiser.layouter.scip),
+                            SCIPgetSolvingTime(optimiser.layouter.scip), optimiser.layouter.timeLimit,
+                            isFirstLayoutTuningActive(optimiser.layouter.scip), roomsShowNewest,
+                            optimiser.layouter.newLayoutInterrupts});
+            // Four events from the first layout on; a slow (sanitized) build
+            // may need whole slices before it.
+            if (withLayouts() == 4 || seen.size() == 60)
+                stop = true;
+        });
+    }
+    Optimiser& optimiser = *run;
     ASSERT_FALSE(optimiser.layouter.solved) << "the programme must not be solved that soon";
     std::size_t firstLayout = 0;
     while (firstLayout < seen.size() && seen[firstLayout].recorded == 0)
