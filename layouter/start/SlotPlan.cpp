@@ -210,6 +210,14 @@ private:
         return zone == 0 ? lp.yb - back.y - back.w : back.y - lp.yb - lp.cw;
     }
     bool setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const;
+    // Whether the room has a door to a corridor, or to its level's band
+    // room where the level has no corridor.
+    bool joinedToBand(const Need& s) const
+    {
+        const int hub = hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))];
+        return std::any_of(s.doors.begin(), s.doors.end(),
+                           [&](int d) { return needs[static_cast<std::size_t>(d)].corridor || hub == d; });
+    }
 
     bool build(const Plan& plan);
     bool door(const Plan& plan, int a, int b);
@@ -453,10 +461,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         cw = std::max(cw, d);
     bandHeights.push_back(first.y0 + 0.5 * (floorDepth - cw));
     for (const Need& s : needs) {
-        bool atBand = false;
-        for (const int d : s.doors)
-            atBand = atBand || needs[static_cast<std::size_t>(d)].corridor || hubs[static_cast<std::size_t>(floorOfLevel[s.level])] == d;
-        if (!atBand || s.corridor)
+        if (!joinedToBand(s) || s.corridor)
             continue;
         // An entrance may reach its facade across its row as well.
         if ((s.wish & sideSouth) || s.entrance)
@@ -570,9 +575,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
     std::vector<std::array<double, 2>> leasts(floors.size(), {0.0, 0.0});
     for (const Need& s : needs) {
         const std::size_t fi = static_cast<std::size_t>(floorOfLevel.at(s.level));
-        const bool atBand = std::any_of(s.doors.begin(), s.doors.end(), [&](int d) {
-            return needs[static_cast<std::size_t>(d)].corridor || hubs[fi] == d;
-        });
+        const bool atBand = joinedToBand(s);
         if (s.corridor)
             continue;
         for (int zone = 0; zone < 2; ++zone)
