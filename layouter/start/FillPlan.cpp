@@ -1,5 +1,7 @@
 #include "layouter/start/FillPlan.h"
 
+#include "layouter/ModelStages.h"
+#include "layouter/start/GrossExtents.h"
 #include "layouter/start/ThreadClock.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
@@ -18,21 +20,20 @@ namespace {
 
 enum Side : unsigned { sideEast = 1, sideSouth = 2, sideWest = 4, sideNorth = 8 };
 
+// The facades a room wishes, read as the model's facade rows read them.
 unsigned wishOf(const bg::Requirement& requirement)
 {
-    const std::vector<std::string> boundaries = requirement.getBoundaries();
-    if (boundaries.empty())
-        return 0;
-    const std::string& wish = boundaries.front();
     unsigned sides = 0;
-    if (wish.find("east") != std::string::npos)
-        sides |= sideEast;
-    if (wish.find("south") != std::string::npos)
-        sides |= sideSouth;
-    if (wish.find("west") != std::string::npos)
-        sides |= sideWest;
-    if (wish.find("north") != std::string::npos)
-        sides |= sideNorth;
+    for (const std::string& word : modelstages::directionWords(requirement.getBoundaries())) {
+        if (word == "east")
+            sides |= sideEast;
+        else if (word == "south")
+            sides |= sideSouth;
+        else if (word == "west")
+            sides |= sideWest;
+        else if (word == "north")
+            sides |= sideNorth;
+    }
     return sides;
 }
 
@@ -445,12 +446,11 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
         if (q.getLevel() != level || q.getIndex() != static_cast<int>(i))
             return result;
         Leaf leaf;
-        const auto [lmin, lmax] = q.getLengthRange();
-        const auto [wmin, wmax] = q.getWidthRange();
-        leaf.lmin = lmin + t;
-        leaf.lmax = std::max(lmin, lmax) + t;
-        leaf.wmin = wmin + t;
-        leaf.wmax = std::max(wmin, wmax) + t;
+        const GrossExtents extents = grossExtents(q, t);
+        leaf.lmin = extents.lmin;
+        leaf.lmax = extents.lmax;
+        leaf.wmin = extents.wmin;
+        leaf.wmax = extents.wmax;
         const auto [amin, amax] = q.getAreaErrorRange();
         leaf.amin = std::max(amin, 0.0);
         leaf.amax = std::max(amax, leaf.amin);

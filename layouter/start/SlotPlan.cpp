@@ -2,6 +2,7 @@
 
 #include "layouter/ModelStages.h"
 #include "layouter/start/DifferenceSystem.h"
+#include "layouter/start/GrossExtents.h"
 #include "layouter/start/ThreadClock.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
@@ -350,12 +351,11 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         Need& s = needs[i];
         s.index = static_cast<int>(i);
         s.level = q.getLevel();
-        const auto [lmin, lmax] = q.getLengthRange();
-        const auto [wmin, wmax] = q.getWidthRange();
-        s.lmin = lmin + t;
-        s.lmax = std::max(lmin, lmax) + t;
-        s.wmin = wmin + t;
-        s.wmax = std::max(wmin, wmax) + t;
+        const GrossExtents extents = grossExtents(q, t);
+        s.lmin = extents.lmin;
+        s.lmax = extents.lmax;
+        s.wmin = extents.wmin;
+        s.wmax = extents.wmax;
         const auto [amin, amax] = q.getAreaErrorRange();
         s.amin = std::max(amin, 0.0);
         s.amax = amax;

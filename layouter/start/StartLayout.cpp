@@ -1,7 +1,9 @@
 #include "layouter/start/StartLayout.h"
 
+#include "layouter/start/GrossExtents.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/ModelNames.h"
+#include "layouter/ModelStages.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
 
@@ -37,16 +39,13 @@ struct Wanted {
     std::set<std::string> wishes;
 };
 
+// The facades a room wishes, read as the model's facade rows read them.
 std::set<std::string> wishesOf(const bg::Requirement& requirement)
 {
-    const std::vector<std::string> boundaries = requirement.getBoundaries();
-    if (boundaries.empty())
-        return {};
-    const std::string& wish = boundaries.front();
     std::set<std::string> sides;
-    for (const char* side : {"east", "south", "west", "north"})
-        if (wish.find(side) != std::string::npos)
-            sides.insert(side);
+    for (const std::string& word : modelstages::directionWords(requirement.getBoundaries()))
+        if (modelstages::isSide(word))
+            sides.insert(word);
     return sides;
 }
 
@@ -56,12 +55,11 @@ Wanted wantedOf(const bg::Requirement& requirement, double t)
     want.index = requirement.getIndex();
     want.level = requirement.getLevel();
     want.area = requirement.getArea();
-    const auto [lmin, lmax] = requirement.getLengthRange();
-    const auto [wmin, wmax] = requirement.getWidthRange();
-    want.lmin = lmin + t;
-    want.lmax = lmax + t;
-    want.wmin = wmin + t;
-    want.wmax = wmax + t;
+    const GrossExtents extents = grossExtents(requirement, t);
+    want.lmin = extents.lmin;
+    want.lmax = extents.lmax;
+    want.wmin = extents.wmin;
+    want.wmax = extents.wmax;
     const auto [amin, amax] = requirement.getAreaErrorRange();
     want.amin = amin;
     want.amax = amax;

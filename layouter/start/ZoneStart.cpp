@@ -1,6 +1,7 @@
 #include "layouter/start/ZoneStart.h"
 
 #include "layouter/ModelNames.h"
+#include "layouter/start/GrossExtents.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
 
@@ -33,12 +34,11 @@ Member memberOf(const bg::Requirement& requirement, double t)
     Member m;
     m.index = requirement.getIndex();
     m.area = std::max(requirement.getArea(), 1.0);
-    const auto [lmin, lmax] = requirement.getLengthRange();
-    const auto [wmin, wmax] = requirement.getWidthRange();
-    m.lmin = lmin + t;
-    m.lmax = std::max(lmax, lmin) + t;
-    m.wmin = wmin + t;
-    m.wmax = std::max(wmax, wmin) + t;
+    const GrossExtents extents = grossExtents(requirement, t);
+    m.lmin = extents.lmin;
+    m.lmax = extents.lmax;
+    m.wmin = extents.wmin;
+    m.wmax = extents.wmax;
     m.leastArea = std::max(requirement.getAreaErrorRange().first, 0.0);
     m.corridor = requirement.getRoomType() == "Corridor";
     m.stair = requirement.getRoomType() == "Stair";
