@@ -1544,6 +1544,15 @@ std::vector<int> Planner::order(const Plan& plan, const std::vector<int>& failur
         if (taken[static_cast<std::size_t>(i)])
             return;
         taken[static_cast<std::size_t>(i)] = 1;
+        // A room without a door to the band goes after its partners that
+        // have one: it stands behind such a partner or beside it, so the
+        // partner's place at the band comes first.
+        const Need& s = needs[static_cast<std::size_t>(i)];
+        if (!s.corridor && !joinedToBand(s))
+            for (const int d : s.doors)
+                if (plan.places[static_cast<std::size_t>(d)].where == Where::none &&
+                    !needs[static_cast<std::size_t>(d)].corridor && joinedToBand(needs[static_cast<std::size_t>(d)]))
+                    take(d);
         result.push_back(i);
         // A corridor beyond the band brings the rooms it serves along, while
         // there is room about it; any room its satellites.

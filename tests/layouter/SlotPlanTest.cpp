@@ -117,7 +117,9 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // enough for the other, so the upper band is as deep as makes its south row
 // the WC's depth (and the same mirrored both ways); b09-2-1508L, the same
 // on an L, the child's room joined to the living room, not the corridor,
-// and a store upstairs.
+// and a store upstairs; b18-1-2418, whose WC wishing the south facade has
+// its only door to another WC at the corridor: it stands behind that one,
+// so that one is placed first (and the same mirrored north for south).
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -163,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{1720, 10, 2, true, ProgrammeKind::Brief, 3},
                                            ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief, 3},
-                                           ProgrammeRecipe{1508, 9, 2, true, ProgrammeKind::Brief}),
+                                           ProgrammeRecipe{1508, 9, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief, 2}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
