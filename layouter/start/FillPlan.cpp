@@ -1,7 +1,6 @@
 #include "layouter/start/FillPlan.h"
 
-#include "layouter/ModelStages.h"
-#include "layouter/start/GrossExtents.h"
+#include "layouter/start/RequirementReading.h"
 #include "layouter/start/ThreadClock.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
@@ -17,25 +16,6 @@
 namespace startlayout {
 
 namespace {
-
-enum Side : unsigned { sideEast = 1, sideSouth = 2, sideWest = 4, sideNorth = 8 };
-
-// The facades a room wishes, read as the model's facade rows read them.
-unsigned wishOf(const bg::Requirement& requirement)
-{
-    unsigned sides = 0;
-    for (const std::string& word : modelstages::directionWords(requirement.getBoundaries())) {
-        if (word == "east")
-            sides |= sideEast;
-        else if (word == "south")
-            sides |= sideSouth;
-        else if (word == "west")
-            sides |= sideWest;
-        else if (word == "north")
-            sides |= sideNorth;
-    }
-    return sides;
-}
 
 // A part of the plan that is not cut further: a room, or a part of the box
 // outside the floor, whose rectangle is given.
@@ -459,7 +439,7 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
         leaf.ratioMax = ratioMax;
         leaf.horizontal = q.getOrientation() == "horizontal";
         leaf.entrance = q.getRoomType() == "Entrance";
-        leaf.wish = wishOf(q);
+        leaf.wish = wishedSides(q);
         leaves.push_back(leaf);
         for (const int j : q.connectedIndices())
             if (j > static_cast<int>(i) && j < static_cast<int>(requirements.size()))

@@ -2,7 +2,7 @@
 
 #include "layouter/ModelStages.h"
 #include "layouter/start/DifferenceSystem.h"
-#include "layouter/start/GrossExtents.h"
+#include "layouter/start/RequirementReading.h"
 #include "layouter/start/ThreadClock.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
@@ -28,8 +28,6 @@ constexpr double eps = 1e-6;
 // rectangle does not fall a rounding below its least.
 constexpr double margin = 1e-7;
 
-enum Side : unsigned { sideEast = 1, sideSouth = 2, sideWest = 4, sideNorth = 8 };
-
 // A requirement as the plan needs it: gross extents (one inner wall
 // included, as the model's l and w), net areas.
 struct Need {
@@ -43,11 +41,6 @@ struct Need {
     double targetL = 0, targetW = 0;
     std::vector<int> doors; // every room it shares a door with, once
 };
-
-unsigned sideOf(const std::string& word)
-{
-    return word == "east" ? sideEast : word == "south" ? sideSouth : word == "west" ? sideWest : word == "north" ? sideNorth : 0u;
-}
 
 // What the room's limits allow for its length at gross width w: its length
 // limits, its area limits at that width and its aspect ratio rows.
@@ -368,8 +361,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         s.entrance = q.getRoomType() == "Entrance";
         s.targetL = q.getTargetSize().first + t;
         s.targetW = q.getTargetSize().second + t;
-        for (const std::string& word : modelstages::directionWords(q.getBoundaries()))
-            s.wish |= sideOf(word);
+        s.wish = wishedSides(q);
         for (const int j : q.connectedIndices()) {
             if (j < 0 || j >= static_cast<int>(n) || j == static_cast<int>(i))
                 continue;
@@ -1524,10 +1516,7 @@ std::vector<int> Planner::order(const Plan& plan, const std::vector<int>& failur
             }
     for (std::size_t i = 0; i < n; ++i) {
         const Need& s = needs[i];
-        bool band = false;
-        for (const int d : s.doors)
-            band = band || needs[static_cast<std::size_t>(d)].corridor ||
-                   hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))] == d;
+        const bool band = joinedToBand(s);
         if (plan.places[i].where == Where::band || (s.stair && !stairs.empty()))
             continue;
         // A room whose doors all go to rooms follows its partner.

@@ -1,6 +1,6 @@
 #include "layouter/start/StartLayout.h"
 
-#include "layouter/start/GrossExtents.h"
+#include "layouter/start/RequirementReading.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/ModelNames.h"
 #include "layouter/ModelStages.h"

@@ -1,7 +1,7 @@
 #include "layouter/start/ZoneStart.h"
 
 #include "layouter/ModelNames.h"
-#include "layouter/start/GrossExtents.h"
+#include "layouter/start/RequirementReading.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
 
