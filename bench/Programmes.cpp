@@ -443,8 +443,9 @@ std::string programmeId(const ProgrammeRecipe& recipe)
     return text + std::string(recipe.lShaped ? "L" : "") + (recipe.mirror ? "m" + std::to_string(recipe.mirror) : "");
 }
 
-// The facade word seen in the mirror.
-std::string mirroredWish(const std::string& wish, bool eastWest, bool southNorth)
+// The facade word seen in the mirror; transposed, x for y, east and north
+// trade places, and south and west.
+std::string mirroredWish(const std::string& wish, bool transposed, bool eastWest, bool southNorth)
 {
     std::string result = wish;
     auto swap = [&](const std::string& a, const std::string& b) {
@@ -453,6 +454,10 @@ std::string mirroredWish(const std::string& wish, bool eastWest, bool southNorth
         else if (const std::size_t other = result.find(b); other != std::string::npos)
             result.replace(other, b.size(), a);
     };
+    if (transposed) {
+        swap("east", "north");
+        swap("south", "west");
+    }
     if (eastWest)
         swap("east", "west");
     if (southNorth)
@@ -460,8 +465,28 @@ std::string mirroredWish(const std::string& wish, bool eastWest, bool southNorth
     return result;
 }
 
-void mirror(Made& made, bool eastWest, bool southNorth)
+// Transposed first (x for y: the floor's width becomes its depth, each
+// room's length its width), then mirrored.
+void mirror(Made& made, bool transposed, bool eastWest, bool southNorth)
 {
+    if (transposed) {
+        for (const auto& floor : made.building->getFloors()) {
+            std::vector<Vec2> contour = floor->getContour();
+            for (Vec2& v : contour)
+                std::swap(v.x, v.y);
+            std::reverse(contour.begin(), contour.end());
+            floor->setContour(contour);
+        }
+        for (Brief& room : made.rooms) {
+            std::swap(room.length, room.width);
+            std::swap(room.target.first, room.target.second);
+            room.aspect = {1.0 / room.aspect.second, 1.0 / room.aspect.first};
+        }
+        for (PlantedRoom& room : made.planted) {
+            std::swap(room.x, room.y);
+            std::swap(room.length, room.width);
+        }
+    }
     double width = 0.0, depth = 0.0;
     for (const auto& floor : made.building->getFloors())
         for (const Vec2& v : floor->getContour()) {
@@ -480,7 +505,7 @@ void mirror(Made& made, bool eastWest, bool southNorth)
         floor->setContour(contour);
     }
     for (Brief& room : made.rooms)
-        room.wish = mirroredWish(room.wish, eastWest, southNorth);
+        room.wish = mirroredWish(room.wish, transposed, eastWest, southNorth);
     for (PlantedRoom& room : made.planted) {
         room.x = eastWest ? width - room.x - room.length : room.x;
         room.y = southNorth ? depth - room.y - room.width : room.y;
@@ -494,7 +519,7 @@ Programme makeProgramme(const ProgrammeRecipe& recipe)
     Dice dice(recipe.seed * 7919u + static_cast<unsigned>(recipe.rooms) * 31u + static_cast<unsigned>(recipe.floors));
     Made made = recipe.kind == ProgrammeKind::Planted ? planted(recipe, dice) : brief(recipe, dice);
     if (recipe.mirror != 0)
-        mirror(made, (recipe.mirror & 1) != 0, (recipe.mirror & 2) != 0);
+        mirror(made, (recipe.mirror & 4) != 0, (recipe.mirror & 1) != 0, (recipe.mirror & 2) != 0);
     std::vector<std::shared_ptr<bg::Requirement>> requirements;
     double netArea = 0.0;
     for (std::size_t i = 0; i < made.rooms.size(); ++i) {

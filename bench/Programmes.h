@@ -34,7 +34,9 @@ struct ProgrammeRecipe {
     ProgrammeKind kind = ProgrammeKind::Planted;
     // Mirrored after it is made: 1 east for west, 2 north for south, 3 both
     // (the floors' missing corner, the facade wishes and the planted layout
-    // with them); the id then ends in "m1", "m2" or "m3".
+    // with them); 4 added transposes it first, x for y, so that a floor wider
+    // than deep becomes deeper than wide (with 1 or 2, a quarter turn); the
+    // id then ends in "m1" to "m7".
     int mirror = 0;
 };
 

@@ -121,7 +121,7 @@ void usage(std::FILE* out)
                  "  --svg DIR         with --population: draw each best layout into DIR as an SVG plan\n"
                  "  --programmes IDS  with --population: only these programmes (comma-separated ids)\n"
                  "  --mirror M        with --population: every programme mirrored, 1 east for west, 2 north\n"
-                 "                    for south, 3 both\n"
+                 "                    for south, 3 both; 4 added: transposed first, x for y\n"
                  "  --slot-check S    with --population: lay each programme out by the slot plan alone for up\n"
                  "                    to S seconds and check it with every rule; where it places not every\n"
                  "                    room, how many the fullest attempt placed (drawn with --svg)\n"
@@ -218,8 +218,8 @@ Options parseOptions(int argc, char** argv)
             options.populationFolder = value();
         } else if (arg == "--mirror") {
             options.mirror = std::atoi(value().c_str());
-            if (options.mirror < 0 || options.mirror > 3)
-                throw std::invalid_argument("--mirror takes 0 to 3");
+            if (options.mirror < 0 || options.mirror > 7)
+                throw std::invalid_argument("--mirror takes 0 to 7");
         } else if (arg == "--programmes") {
             std::stringstream list(value());
             for (std::string id; std::getline(list, id, ',');)
