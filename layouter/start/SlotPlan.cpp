@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -136,6 +137,14 @@ struct Floor {
     std::vector<PolygonEdge> walls[4]; // east, south, west, north
 };
 
+// Facades seen across the floor's diagonal: east and north trade places,
+// and south and west.
+unsigned transposedSides(unsigned sides)
+{
+    return ((sides & sideEast) ? sideNorth : 0u) | ((sides & sideNorth) ? sideEast : 0u) |
+           ((sides & sideSouth) ? sideWest : 0u) | ((sides & sideWest) ? sideSouth : 0u);
+}
+
 int sideSlot(unsigned side)
 {
     return side == sideEast ? 0 : side == sideSouth ? 1 : side == sideWest ? 2 : 3;
@@ -178,14 +187,20 @@ struct Plan {
 
 class Planner {
 public:
+    // Transposed, the requirements are read x for y (a room's length its
+    // width, an east wish a north one); the floors and obstacles given are
+    // then already transposed.
     Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const modelsupport::FloorData& data,
-            const std::vector<ObstacleBox>& obstacles, double t, double doorWidth, unsigned seed);
+            const std::vector<ObstacleBox>& obstacles, double t, double doorWidth, unsigned seed, bool transposed);
 
     bool usable() const { return ok; }
     bool attempt(int number, std::vector<int>& failures, std::vector<PackedRoom>& rooms);
     // The rooms of the plan that placed the most so far, each where it
     // stood; empty where none holds.
     std::vector<PackedRoom> deepestRooms();
+    int placedMost() const { return deepestCount; }
+    // Attempts in the first round: every height and direction once.
+    int roundSize() const { return static_cast<int>(setups.size()); }
 
 private:
     double zoneBottom(const LevelPlan& lp, int zone) const
@@ -309,7 +324,7 @@ private:
 };
 
 Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const modelsupport::FloorData& data,
-                 const std::vector<ObstacleBox>& obstacles, double t_, double doorWidth, unsigned seed)
+                 const std::vector<ObstacleBox>& obstacles, double t_, double doorWidth, unsigned seed, bool transposed)
     : t(t_), D(doorWidth + t_), random(seed)
 {
     const modelsupport::WallLists walls = modelsupport::makeWallLists(data.polygons);
@@ -362,6 +377,14 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         s.targetL = q.getTargetSize().first + t;
         s.targetW = q.getTargetSize().second + t;
         s.wish = wishedSides(q);
+        if (transposed) {
+            std::swap(s.lmin, s.wmin);
+            std::swap(s.lmax, s.wmax);
+            std::swap(s.targetL, s.targetW);
+            // The ratio's rows hold l/w or w/l; across the diagonal the other.
+            s.horizontal = !s.horizontal;
+            s.wish = transposedSides(s.wish);
+        }
         for (const int j : q.connectedIndices()) {
             if (j < 0 || j >= static_cast<int>(n) || j == static_cast<int>(i))
                 continue;
@@ -1738,6 +1761,29 @@ std::vector<PackedRoom> Planner::deepestRooms()
     return deepestCount < 0 ? std::vector<PackedRoom>{} : rectangles(deepest);
 }
 
+modelsupport::FloorData transposedFloors(const modelsupport::FloorData& data)
+{
+    modelsupport::FloorData across;
+    for (const int level : data.levels) {
+        std::vector<Vec2> contour = data.polygons.at(level).points;
+        for (Vec2& v : contour)
+            std::swap(v.x, v.y);
+        std::reverse(contour.begin(), contour.end());
+        across.addOutline(level, contour);
+    }
+    across.setBigM();
+    return across;
+}
+
+std::vector<PackedRoom> transposedRooms(std::vector<PackedRoom> rooms)
+{
+    for (PackedRoom& room : rooms) {
+        std::swap(room.x, room.y);
+        std::swap(room.l, room.w);
+    }
+    return rooms;
+}
+
 } // namespace
 
 SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
@@ -1748,20 +1794,79 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     result.failures.assign(requirements.size(), 0);
     if (requirements.empty() || floors.levels.empty())
         return result;
-    Planner planner(requirements, floors, obstacles, t, doorWidth, options.seed);
-    if (!planner.usable())
+    // Two ways: the floors as they stand, the bands running west to east,
+    // and across their diagonal, x for y, the bands running south to north
+    // (the rectangles turned back after). The band along the longer side
+    // comes first: a floor deeper than wide goes across its diagonal. Neither
+    // way is always the better: a row house's narrow floor takes a band
+    // across its width.
+    const double wide = floors.modelBox.max.x - floors.modelBox.min.x;
+    const double deep = floors.modelBox.max.y - floors.modelBox.min.y;
+    struct Way {
+        std::unique_ptr<Planner> planner;
+        bool transposed = false;
+        int number = 0;
+        std::vector<int> failures;
+    };
+    std::vector<Way> ways;
+    for (const bool transposed : {deep > wide, deep <= wide}) {
+        Way way;
+        way.transposed = transposed;
+        way.failures.assign(requirements.size(), 0);
+        if (transposed) {
+            std::vector<ObstacleBox> across = obstacles;
+            for (ObstacleBox& o : across) {
+                std::swap(o.x, o.y);
+                std::swap(o.width, o.height);
+            }
+            way.planner = std::make_unique<Planner>(requirements, transposedFloors(floors), across, t, doorWidth,
+                                                    options.seed, true);
+        } else {
+            way.planner = std::make_unique<Planner>(requirements, floors, obstacles, t, doorWidth, options.seed, false);
+        }
+        if (way.planner->usable())
+            ways.push_back(std::move(way));
+    }
+    if (ways.empty())
         return result;
+    // The first way takes three attempts in four, the other the fourth;
+    // once both have been through their first rounds (each height and
+    // direction once), the one whose fullest attempt placed more rooms leads.
+    auto nextWay = [](const std::vector<Way>& all, int number) -> std::size_t {
+        if (all.size() == 1)
+            return 0;
+        const bool rounds = all[0].number >= all[0].planner->roundSize() && all[1].number >= all[1].planner->roundSize();
+        const std::size_t leader = rounds && all[1].planner->placedMost() > all[0].planner->placedMost() ? 1 : 0;
+        return number % 4 == 3 ? 1 - leader : leader;
+    };
     const double start = threadSeconds();
     for (int number = 0; number < options.attempts; ++number) {
         if (number > 0 && threadSeconds() - start >= options.seconds)
             break;
+        Way& way = ways[static_cast<std::size_t>(nextWay(ways, number))];
         ++result.attempts;
-        if (planner.attempt(number, result.failures, result.rooms) && (!options.accept || options.accept(result.rooms)))
-            break;
-        result.rooms.clear();
+        std::vector<PackedRoom> rooms;
+        if (way.planner->attempt(way.number++, way.failures, rooms)) {
+            if (way.transposed)
+                rooms = transposedRooms(std::move(rooms));
+            if (!options.accept || options.accept(rooms)) {
+                result.rooms = std::move(rooms);
+                break;
+            }
+        }
     }
-    if (result.rooms.empty())
-        result.partial = planner.deepestRooms();
+    for (const Way& way : ways)
+        for (std::size_t i = 0; i < result.failures.size(); ++i)
+            result.failures[i] += way.failures[i];
+    if (result.rooms.empty()) {
+        const Way* most = &ways.front();
+        for (const Way& way : ways)
+            if (way.planner->placedMost() > most->planner->placedMost())
+                most = &way;
+        result.partial = most->planner->deepestRooms();
+        if (most->transposed)
+            result.partial = transposedRooms(std::move(result.partial));
+    }
     return result;
 }
 

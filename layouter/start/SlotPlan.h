@@ -13,7 +13,8 @@ class Requirement;
 
 // A first layout drawn the way a double-loaded corridor plan is drawn, for
 // programmes whose floors the search alone lays out late or never. On each
-// level the corridors lie in one band across the floor, chained in the order
+// level the corridors lie in one band across the floor (west to east, or
+// south to north: the plan is tried both ways), chained in the order
 // of their doors (or the room with the most doors, where a level has no
 // corridor); south and north of the band stand slots, each one room or more
 // at the band (the front, where the doors to the corridors are) and rooms
@@ -47,8 +48,8 @@ struct SlotPlanOptions {
 struct SlotPlanResult {
     // One rectangle per requirement, in index order; empty when no attempt
     // placed every room, or the programme is one the plan cannot take (a room
-    // on any floor, a level without a floor, a floor whose missing parts do
-    // not reach its west or east side).
+    // on any floor, a level without a floor, a floor whose missing parts
+    // reach none of its sides).
     std::vector<PackedRoom> rooms;
     int attempts = 0;
     // Where no attempt placed every room: the rooms of the attempt that

@@ -120,6 +120,9 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // and a store upstairs; b18-1-2418, whose WC wishing the south facade has
 // its only door to another WC at the corridor: it stands behind that one,
 // so that one is placed first (and the same mirrored north for south).
+// Then programmes on floors deeper than wide, made by transposing ones of
+// the population (x for y): b16-1-008L, b22-1-002, p17-1-001 (turned a
+// quarter) and b36-2-002; their corridors run north to south.
 TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
 {
     const bench::Programme programme = bench::makeProgramme(GetParam());
@@ -167,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{1818, 9, 2, false, ProgrammeKind::Brief, 3},
                                            ProgrammeRecipe{1508, 9, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief, 2}),
+                                           ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief, 2},
+                                           ProgrammeRecipe{8, 16, 1, true, ProgrammeKind::Brief, 4},
+                                           ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief, 4},
+                                           ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted, 6},
+                                           ProgrammeRecipe{2, 36, 2, false, ProgrammeKind::Brief, 4}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
 struct Inputs {
@@ -218,32 +225,55 @@ double sharedY(const startlayout::PackedRoom& a, const startlayout::PackedRoom& 
     return std::min(a.y + a.w, b.y + b.w) - std::max(a.y, b.y);
 }
 
-// A corridor with an office on each side and a store without doors on a
-// floor of 14 x 9 m: the plan places every room, each of the offices
-// sharing at least a door's width and a wall with the corridor.
-TEST(SlotPlan, PlacesRoomsAlongTheirCorridor)
+// A corridor with an office on each side and a store without doors: the
+// plan places every room, each office sharing at least a door's width and a
+// wall with the corridor and standing on the facade it wishes. On a floor of
+// 14 x 9 m the corridor runs west to east, the offices wishing the south and
+// north facades. Across the diagonal (each room's length limits its width
+// limits) on a floor of 10 x 14 m, the offices wishing the west and east
+// facades: too wide for a corridor of at most 2.5 m across it to reach both,
+// so the corridor runs north to south; the rectangles read back across the
+// diagonal meet the same checks.
+TEST(SlotPlan, PlacesRoomsAlongTheirCorridorEitherWay)
 {
-    const Inputs in = inputsOf(kovra_test::makeProposal(
-        kovra_test::makeRectBuilding(14.0, 9.0),
-        kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}),
-                                        rangedRoom(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
-                                        rangedRoom(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "north"),
-                                        rangedRoom(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {})})));
-    const startlayout::SlotPlanResult result = plan(in);
-    ASSERT_EQ(result.rooms.size(), 4u);
-    const double D = doorShare();
-    const startlayout::PackedRoom& corridor = result.rooms[0];
-    for (const int office : {1, 2}) {
-        SCOPED_TRACE("office " + std::to_string(office));
-        const startlayout::PackedRoom& r = result.rooms[static_cast<std::size_t>(office)];
-        const double shared = sharedX(r, corridor);
-        EXPECT_GE(shared, D - 1e-6);
-        const bool touching = std::fabs(r.y + r.w - corridor.y) < 1e-6 || std::fabs(corridor.y + corridor.w - r.y) < 1e-6;
-        EXPECT_TRUE(touching);
+    using Range = bg::Requirement::Range;
+    for (const bool across : {false, true}) {
+        SCOPED_TRACE(across ? "north to south" : "west to east");
+        auto room = [&](int index, const std::string& type, Range length, Range width, std::vector<int> doors,
+                        const std::string& wish) {
+            return across ? rangedRoom(index, type, width, length, std::move(doors), wish)
+                          : rangedRoom(index, type, length, width, std::move(doors), wish);
+        };
+        const Inputs in = inputsOf(kovra_test::makeProposal(
+            across ? kovra_test::makeRectBuilding(10.0, 14.0) : kovra_test::makeRectBuilding(14.0, 9.0),
+            kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}, "whatever"),
+                                            room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, across ? "west" : "south"),
+                                            room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, across ? "east" : "north"),
+                                            room(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "whatever")})));
+        std::vector<startlayout::PackedRoom> rooms = plan(in).rooms;
+        ASSERT_EQ(rooms.size(), 4u);
+        BoundingBox box = in.floors.box(0);
+        if (across) {
+            for (startlayout::PackedRoom& r : rooms) {
+                std::swap(r.x, r.y);
+                std::swap(r.l, r.w);
+            }
+            std::swap(box.min.x, box.min.y);
+            std::swap(box.max.x, box.max.y);
+        }
+        const double D = doorShare();
+        const startlayout::PackedRoom& corridor = rooms[0];
+        for (const int office : {1, 2}) {
+            SCOPED_TRACE("office " + std::to_string(office));
+            const startlayout::PackedRoom& r = rooms[static_cast<std::size_t>(office)];
+            EXPECT_GE(sharedX(r, corridor), D - 1e-6);
+            const bool touching =
+                std::fabs(r.y + r.w - corridor.y) < 1e-6 || std::fabs(corridor.y + corridor.w - r.y) < 1e-6;
+            EXPECT_TRUE(touching);
+        }
+        EXPECT_NEAR(rooms[1].y, box.min.y, 1e-6) << "the first office on the facade it wishes";
+        EXPECT_NEAR(rooms[2].y + rooms[2].w, box.max.y, 1e-6) << "the second office on the facade it wishes";
     }
-    const BoundingBox& box = in.floors.box(0);
-    EXPECT_NEAR(result.rooms[1].y, box.min.y, 1e-6) << "the south office on the south facade";
-    EXPECT_NEAR(result.rooms[2].y + result.rooms[2].w, box.max.y, 1e-6) << "the north office on the north facade";
 }
 
 // A room whose only door is to a room at the corridor, where the row is
