@@ -4,6 +4,7 @@
 #include "layouter/start/DifferenceSystem.h"
 #include "layouter/start/RequirementReading.h"
 #include "layouter/start/ThreadClock.h"
+#include "layouter/start/Transposition.h"
 #include "model/Constants.h"
 #include "model/Requirement.h"
 
@@ -136,14 +137,6 @@ struct Floor {
     std::vector<ObstacleBox> obstacles;
     std::vector<PolygonEdge> walls[4]; // east, south, west, north
 };
-
-// Facades seen across the floor's diagonal: east and north trade places,
-// and south and west.
-unsigned transposedSides(unsigned sides)
-{
-    return ((sides & sideEast) ? sideNorth : 0u) | ((sides & sideNorth) ? sideEast : 0u) |
-           ((sides & sideSouth) ? sideWest : 0u) | ((sides & sideWest) ? sideSouth : 0u);
-}
 
 int sideSlot(unsigned side)
 {
@@ -1761,29 +1754,6 @@ std::vector<PackedRoom> Planner::deepestRooms()
     return deepestCount < 0 ? std::vector<PackedRoom>{} : rectangles(deepest);
 }
 
-modelsupport::FloorData transposedFloors(const modelsupport::FloorData& data)
-{
-    modelsupport::FloorData across;
-    for (const int level : data.levels) {
-        std::vector<Vec2> contour = data.polygons.at(level).points;
-        for (Vec2& v : contour)
-            std::swap(v.x, v.y);
-        std::reverse(contour.begin(), contour.end());
-        across.addOutline(level, contour);
-    }
-    across.setBigM();
-    return across;
-}
-
-std::vector<PackedRoom> transposedRooms(std::vector<PackedRoom> rooms)
-{
-    for (PackedRoom& room : rooms) {
-        std::swap(room.x, room.y);
-        std::swap(room.l, room.w);
-    }
-    return rooms;
-}
-
 } // namespace
 
 SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
@@ -1814,13 +1784,8 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
         way.transposed = transposed;
         way.failures.assign(requirements.size(), 0);
         if (transposed) {
-            std::vector<ObstacleBox> across = obstacles;
-            for (ObstacleBox& o : across) {
-                std::swap(o.x, o.y);
-                std::swap(o.width, o.height);
-            }
-            way.planner = std::make_unique<Planner>(requirements, transposedFloors(floors), across, t, doorWidth,
-                                                    options.seed, true);
+            way.planner = std::make_unique<Planner>(requirements, transposedFloors(floors),
+                                                    transposedObstacles(obstacles), t, doorWidth, options.seed, true);
         } else {
             way.planner = std::make_unique<Planner>(requirements, floors, obstacles, t, doorWidth, options.seed, false);
         }

@@ -18,6 +18,7 @@
 #include <scip/scip.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,30 +112,46 @@ void expectFilled(const Offered& offered, const std::vector<std::shared_ptr<bg::
 
 // A corridor with four rooms on it on a floor of 11 x 8 m, one room wishing
 // the south facade and one the north, and the same on an L whose north-east
-// corner is missing: the plan fills either floor.
+// corner is missing: the plan fills either floor. The same across the
+// diagonal (8 x 11 m and its L, each room's length limits its width limits,
+// the wishes west and east): the plan fills those too, the offices on the
+// west and east facades.
 TEST(FillPlan, CoversTheFloorKeepingEveryLimitDoorAndWish)
 {
-    const auto requirements = kovra_test::makeRequirementSet(
-        {rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2, 3, 4}),
-         rangedRoom(1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "south"),
-         rangedRoom(2, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "north"),
-         rangedRoom(3, "Office", {3.0, 6.0}, {2.8, 4.5}, {}), rangedRoom(4, "Store", {1.5, 6.0}, {1.2, 4.5}, {}),
-         rangedRoom(5, "Store", {1.5, 6.0}, {1.2, 4.5}, {})});
-    const std::shared_ptr<bg::Building> buildings[] = {kovra_test::makeRectBuilding(11.0, 8.0),
-                                                       kovra_test::makeLShapedBuilding(12.0, 8.0, 3.0, 2.5)};
-    for (const std::shared_ptr<bg::Building>& building : buildings) {
-        const Offered offered = firstExactPlan(kovra_test::makeProposal(building, requirements));
-        SCOPED_TRACE(offered.obstacles.empty() ? "rectangle" : "L");
-        ASSERT_FALSE(offered.rooms.empty()) << "best score " << offered.result.bestScore;
-        expectFilled(offered, requirements->getRequirements());
-        const BoundingBox& box = offered.floors.box(0);
-        EXPECT_NEAR(offered.rooms[1].y, box.min.y, 1e-6) << "the south office on the south facade";
-        // The north facade of the L: the box's north side, or the wall
-        // south of the missing corner.
-        const double north = offered.rooms[2].y + offered.rooms[2].w;
-        const bool onNorth = std::fabs(north - box.max.y) < 1e-6 ||
-                             (!offered.obstacles.empty() && std::fabs(north - offered.obstacles.front().y) < 1e-6);
-        EXPECT_TRUE(onNorth) << "the north office on a north facade, its north side at " << north;
+    using kovra_test::rangedRoomAcross;
+    for (const bool across : {false, true}) {
+        SCOPED_TRACE(across ? "deeper than wide" : "wider than deep");
+        const auto requirements = kovra_test::makeRequirementSet(
+            {rangedRoomAcross(across, 0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2, 3, 4}, "whatever"),
+             rangedRoomAcross(across, 1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, across ? "west" : "south"),
+             rangedRoomAcross(across, 2, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, across ? "east" : "north"),
+             rangedRoomAcross(across, 3, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever"),
+             rangedRoomAcross(across, 4, "Store", {1.5, 6.0}, {1.2, 4.5}, {}, "whatever"),
+             rangedRoomAcross(across, 5, "Store", {1.5, 6.0}, {1.2, 4.5}, {}, "whatever")});
+        const std::shared_ptr<bg::Building> buildings[] = {
+            across ? kovra_test::makeRectBuilding(8.0, 11.0) : kovra_test::makeRectBuilding(11.0, 8.0),
+            across ? kovra_test::makeLShapedBuilding(8.0, 12.0, 2.5, 3.0)
+                   : kovra_test::makeLShapedBuilding(12.0, 8.0, 3.0, 2.5)};
+        for (const std::shared_ptr<bg::Building>& building : buildings) {
+            const Offered offered = firstExactPlan(kovra_test::makeProposal(building, requirements));
+            SCOPED_TRACE(offered.obstacles.empty() ? "rectangle" : "L");
+            ASSERT_FALSE(offered.rooms.empty()) << "best score " << offered.result.bestScore;
+            expectFilled(offered, requirements->getRequirements());
+            const BoundingBox& box = offered.floors.box(0);
+            const startlayout::PackedRoom& first = offered.rooms[1];
+            const startlayout::PackedRoom& second = offered.rooms[2];
+            EXPECT_NEAR(across ? first.x : first.y, across ? box.min.x : box.min.y, 1e-6)
+                << "the first office on the facade it wishes";
+            // The second's facade on the L: the box's side, or the wall
+            // beside the missing corner.
+            const double side = across ? second.x + second.l : second.y + second.w;
+            const double corner = offered.obstacles.empty()
+                                      ? std::numeric_limits<double>::quiet_NaN()
+                                      : (across ? offered.obstacles.front().x : offered.obstacles.front().y);
+            const bool onFacade =
+                std::fabs(side - (across ? box.max.x : box.max.y)) < 1e-6 || std::fabs(side - corner) < 1e-6;
+            EXPECT_TRUE(onFacade) << "the second office on the facade it wishes, its side at " << side;
+        }
     }
 }
 

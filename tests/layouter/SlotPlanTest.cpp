@@ -236,20 +236,15 @@ double sharedY(const startlayout::PackedRoom& a, const startlayout::PackedRoom& 
 // diagonal meet the same checks.
 TEST(SlotPlan, PlacesRoomsAlongTheirCorridorEitherWay)
 {
-    using Range = bg::Requirement::Range;
+    using kovra_test::rangedRoomAcross;
     for (const bool across : {false, true}) {
         SCOPED_TRACE(across ? "north to south" : "west to east");
-        auto room = [&](int index, const std::string& type, Range length, Range width, std::vector<int> doors,
-                        const std::string& wish) {
-            return across ? rangedRoom(index, type, width, length, std::move(doors), wish)
-                          : rangedRoom(index, type, length, width, std::move(doors), wish);
-        };
         const Inputs in = inputsOf(kovra_test::makeProposal(
             across ? kovra_test::makeRectBuilding(10.0, 14.0) : kovra_test::makeRectBuilding(14.0, 9.0),
-            kovra_test::makeRequirementSet({room(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}, "whatever"),
-                                            room(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, across ? "west" : "south"),
-                                            room(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, across ? "east" : "north"),
-                                            room(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "whatever")})));
+            kovra_test::makeRequirementSet({rangedRoomAcross(across, 0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}, "whatever"),
+                                            rangedRoomAcross(across, 1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, across ? "west" : "south"),
+                                            rangedRoomAcross(across, 2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, across ? "east" : "north"),
+                                            rangedRoomAcross(across, 3, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "whatever")})));
         std::vector<startlayout::PackedRoom> rooms = plan(in).rooms;
         ASSERT_EQ(rooms.size(), 4u);
         BoundingBox box = in.floors.box(0);

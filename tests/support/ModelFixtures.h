@@ -136,4 +136,14 @@ inline std::shared_ptr<bg::Requirement> rangedRoom(int index, const std::string&
         Range{0.2, 5.0}, Vec2(-999, -999), level, std::vector<std::string>{wish}, Range{0.8 * area, 1.3 * area}, 0);
 }
 
+// The same room, or across the floor's diagonal (x for y), its length and
+// width ranges swapped.
+inline std::shared_ptr<bg::Requirement> rangedRoomAcross(bool across, int index, const std::string& type,
+                                                         bg::Requirement::Range length, bg::Requirement::Range width,
+                                                         std::vector<int> doors, const std::string& wish = "whatever")
+{
+    return across ? rangedRoom(index, type, width, length, std::move(doors), wish)
+                  : rangedRoom(index, type, length, width, std::move(doors), wish);
+}
+
 } // namespace kovra_test
