@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -18,9 +20,11 @@ namespace startlayout {
 namespace {
 
 // A part of the plan that is not cut further: a room, or a part of the box
-// outside the floor, whose rectangle is given.
+// outside the floor, whose rectangle is given. A room may be pinned to a
+// rectangle too (a stair, to the place it has on the storey that leads).
 struct Leaf {
     bool outside = false;
+    bool pinned = false;
     // Gross extents (one inner wall included, as the model's l and w) and
     // net areas.
     double lmin = 0, lmax = 0, wmin = 0, wmax = 0, amin = 0, amax = 0;
@@ -31,7 +35,8 @@ struct Leaf {
     // The share of the box it is given at first, and the least and the
     // most its limits let it cover.
     double weight = 0, least = 0, most = 0;
-    double x = 0, y = 0, l = 0, w = 0; // the rectangle of a part outside
+    double x = 0, y = 0, l = 0, w = 0; // the rectangle of a part outside, or of a pinned room
+    bool fixed() const { return outside || pinned; }
 };
 
 struct Rect {
@@ -96,7 +101,8 @@ public:
         const int size = static_cast<int>(plan.size());
         std::uniform_int_distribution<int> at(0, size - 1);
         for (;;) {
-            const int kind = std::uniform_int_distribution<int>(0, 3)(random);
+            // A plan of one room can only change its share.
+            const int kind = size == 1 ? 3 : std::uniform_int_distribution<int>(0, 3)(random);
             if (kind == 3) {
                 const std::size_t k = std::uniform_int_distribution<std::size_t>(0, rooms - 1)(random);
                 const Leaf& leaf = leaves[k];
@@ -140,10 +146,11 @@ public:
             const Leaf& leaf = leaves[k];
             const Rect& r = rects[leafNode[k]];
             const double l = r.x1 - r.x0, w = r.y1 - r.y0;
-            if (leaf.outside) {
+            if (leaf.fixed()) {
                 total += 3.0 * (std::fabs(r.x0 - leaf.x) + std::fabs(r.y0 - leaf.y) + std::fabs(l - leaf.l) +
                                 std::fabs(w - leaf.w));
-                continue;
+                if (leaf.outside)
+                    continue;
             }
             total += over(leaf.lmin - l) + over(l - leaf.lmax) + over(leaf.wmin - w) + over(w - leaf.wmax);
             const double net = std::max(l - t, 0.0) * std::max(w - t, 0.0);
@@ -179,6 +186,21 @@ public:
     }
 
     std::mt19937& engine() { return random; }
+
+    // Room k kept to the rectangle `r` (or, without one, free again): the
+    // cuts around it go along its sides, and the score counts how far it
+    // stands from it.
+    void pin(std::size_t k, const PackedRoom* r)
+    {
+        Leaf& leaf = leaves[k];
+        leaf.pinned = r != nullptr;
+        if (r) {
+            leaf.x = r->x;
+            leaf.y = r->y;
+            leaf.l = r->l;
+            leaf.w = r->w;
+        }
+    }
 
 private:
     struct Node {
@@ -216,7 +238,7 @@ private:
                 node.first = node.second = -1;
                 node.weight = plan.weights[token];
                 const Leaf& leaf = leaves[token];
-                if (leaf.outside) {
+                if (leaf.fixed()) {
                     node.lmin = node.lmax = leaf.l;
                     node.wmin = node.wmax = leaf.w;
                 } else {
@@ -251,12 +273,14 @@ private:
             stack.push_back(count++);
         }
         root = stack.back();
-        // For each part outside the floor, the cuts that give its sides: the
-        // deepest cut of each kind above it. Those cuts go along its sides;
-        // every other cut above it passes it by.
+        // For each part outside the floor (and each pinned room), the cuts
+        // that give its sides: the deepest cut of each kind above it. Those
+        // cuts go along its sides; every other cut above it passes it by.
         exact.assign(count, -1);
         bound.assign(count, std::vector<std::pair<int, int>>());
-        for (std::size_t k = rooms; k < leaves.size(); ++k) {
+        for (std::size_t k = 0; k < leaves.size(); ++k) {
+            if (!leaves[k].fixed())
+                continue;
             bool seen[4] = {false, false, false, false};
             int child = leafNode[k];
             for (int up = nodes[child].parent; up >= 0; child = up, up = nodes[up].parent) {
@@ -406,25 +430,31 @@ std::uint64_t hashOf(const Plan& plan)
     return h;
 }
 
-} // namespace
+// One storey's rooms (their requirements' indices, in the order of the
+// annealer's leaves), its annealer and its stair's leaf (-1: none).
+struct Storey {
+    int level = 0;
+    std::vector<int> indices;
+    std::unique_ptr<Annealer> annealer;
+    int stair = -1;
+};
 
-FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
-                        const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
-                        double doorWidth, const FillPlanOptions& options)
+// The annealer of one storey's rooms, or none where a room of it has a
+// door to another storey's room (no plan of one storey holds that door).
+std::unique_ptr<Storey> makeStorey(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                                   const std::vector<int>& indices, int level, const modelsupport::FloorData& floors,
+                                   const std::vector<ObstacleBox>& obstacles, double t, double doorWidth, unsigned seed)
 {
-    FillPlanResult result;
-    result.bestScore = std::numeric_limits<double>::infinity();
-    if (requirements.size() < 2)
-        return result;
-    const int level = requirements.front()->getLevel();
-    if (level == bg::anyFloor || !floors.boxes.count(level) || !floors.polygons.count(level))
-        return result;
+    auto storey = std::make_unique<Storey>();
+    storey->level = level;
+    storey->indices = indices;
+    std::vector<int> local(requirements.size(), -1);
+    for (std::size_t k = 0; k < indices.size(); ++k)
+        local[static_cast<std::size_t>(indices[k])] = static_cast<int>(k);
     std::vector<Leaf> leaves;
     std::vector<std::pair<int, int>> doors;
-    for (std::size_t i = 0; i < requirements.size(); ++i) {
-        const bg::Requirement& q = *requirements[i];
-        if (q.getLevel() != level || q.getIndex() != static_cast<int>(i))
-            return result;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const bg::Requirement& q = *requirements[static_cast<std::size_t>(indices[k])];
         Leaf leaf;
         const GrossExtents extents = grossExtents(q, t);
         leaf.lmin = extents.lmin;
@@ -441,11 +471,17 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
         leaf.entrance = q.getRoomType() == "Entrance";
         leaf.wish = wishedSides(q);
         leaves.push_back(leaf);
-        for (const int j : q.connectedIndices())
-            if (j > static_cast<int>(i) && j < static_cast<int>(requirements.size()))
-                doors.push_back({static_cast<int>(i), j});
-            else if (j >= 0 && j < static_cast<int>(i))
-                doors.push_back({j, static_cast<int>(i)});
+        if (q.getRoomType() == "Stair")
+            storey->stair = static_cast<int>(k);
+        for (const int j : q.connectedIndices()) {
+            if (j < 0 || j >= static_cast<int>(requirements.size()))
+                continue;
+            const int other = local[static_cast<std::size_t>(j)];
+            if (other < 0)
+                return nullptr;
+            if (other != static_cast<int>(k))
+                doors.push_back({std::min(other, static_cast<int>(k)), std::max(other, static_cast<int>(k))});
+        }
     }
     std::sort(doors.begin(), doors.end());
     doors.erase(std::unique(doors.begin(), doors.end()), doors.end());
@@ -468,8 +504,8 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
     // limits let its rectangle cover, at the same point for every room.
     double least = 0.0, most = 0.0;
     std::vector<std::pair<double, double>> covers;
-    for (std::size_t i = 0; i < requirements.size(); ++i) {
-        const Leaf& leaf = leaves[i];
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        const Leaf& leaf = leaves[k];
         const double lo = std::max(leaf.lmin * leaf.wmin, std::pow(std::sqrt(leaf.amin) + t, 2.0));
         const double hi = std::max(lo, std::min(leaf.lmax * leaf.wmax, std::pow(std::sqrt(leaf.amax) + t, 2.0)));
         covers.push_back({lo, hi});
@@ -477,10 +513,10 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
         most += hi;
     }
     const double point = most > least ? std::clamp((free - least) / (most - least), 0.0, 1.0) : 0.0;
-    for (std::size_t i = 0; i < requirements.size(); ++i) {
-        leaves[i].weight = covers[i].first + point * (covers[i].second - covers[i].first);
-        leaves[i].least = covers[i].first;
-        leaves[i].most = covers[i].second;
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+        leaves[k].weight = covers[k].first + point * (covers[k].second - covers[k].first);
+        leaves[k].least = covers[k].first;
+        leaves[k].most = covers[k].second;
     }
     const modelsupport::WallLists lists = modelsupport::makeWallLists(floors.polygons);
     std::array<std::vector<Wall>, 4> walls;
@@ -492,50 +528,144 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
             const double a = vertical ? edge.start.y : edge.start.x, c = vertical ? edge.end.y : edge.end.x;
             walls[k].push_back({line, std::min(a, c), std::max(a, c)});
         }
+    storey->annealer = std::make_unique<Annealer>(std::move(leaves), indices.size(), box, std::move(doors),
+                                                  std::move(walls), t, doorWidth + t, seed);
+    return storey;
+}
 
-    Annealer annealer(std::move(leaves), requirements.size(), box, std::move(doors), std::move(walls), t,
-                      doorWidth + t, options.seed);
-    std::set<std::uint64_t> offered;
+// One anneal: from a random plan it cools from 2 m of the score by a tenth
+// every 40 changes a room, until it is cold or has not improved for 40
+// steps of cooling. `found` is given each plan scored within `offerScore`
+// (it scores the plan again for its rectangles); it returns true to end the
+// anneal, and so does this.
+template <typename Found>
+bool anneal(Annealer& annealer, std::size_t rooms, double offerScore, const std::function<bool()>& timeLeft,
+            long& scored, double* best, Found found)
+{
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    const double start = threadSeconds();
-    // Each anneal cools from 2 m of the score by a tenth every 40 changes a
-    // room, and starts anew from a random plan once it is cold or has not
-    // improved for 40 steps of cooling.
-    const int steps = 40 * static_cast<int>(requirements.size());
-    const auto timeLeft = [&] { return result.scored < options.plans && threadSeconds() - start < options.seconds; };
-    while (timeLeft()) {
-        Plan plan = annealer.randomPlan();
-        double score = annealer.score(plan);
-        double temperature = 2.0;
-        int calm = 0;
-        while (temperature > 0.005 && calm < 40 && timeLeft()) {
-            bool improved = false;
-            for (int step = 0; step < steps; ++step) {
-                Plan next = plan;
-                annealer.change(next);
-                const double nextScore = annealer.score(next);
-                ++result.scored;
-                if (nextScore <= score || unit(annealer.engine()) < std::exp((score - nextScore) / temperature)) {
-                    improved = improved || nextScore < score - 1e-9;
-                    plan = std::move(next);
-                    score = nextScore;
-                }
-                result.bestScore = std::min(result.bestScore, score);
-                if (score <= options.offerScore && options.accept && offered.insert(hashOf(plan)).second) {
-                    annealer.score(plan);
-                    ++result.offered;
-                    std::vector<PackedRoom> placed = annealer.roomsOf();
-                    if (options.accept(placed)) {
-                        result.rooms = std::move(placed);
-                        return result;
-                    }
-                    if (!timeLeft())
-                        return result;
-                }
+    const int steps = 40 * static_cast<int>(rooms);
+    Plan plan = annealer.randomPlan();
+    double score = annealer.score(plan);
+    double temperature = 2.0;
+    int calm = 0;
+    while (temperature > 0.005 && calm < 40 && timeLeft()) {
+        bool improved = false;
+        for (int step = 0; step < steps; ++step) {
+            Plan next = plan;
+            annealer.change(next);
+            const double nextScore = annealer.score(next);
+            ++scored;
+            if (nextScore <= score || unit(annealer.engine()) < std::exp((score - nextScore) / temperature)) {
+                improved = improved || nextScore < score - 1e-9;
+                plan = std::move(next);
+                score = nextScore;
             }
-            calm = improved ? 0 : calm + 1;
-            temperature *= 0.9;
+            if (best)
+                *best = std::min(*best, score);
+            if (score <= offerScore && found(plan))
+                return true;
         }
+        calm = improved ? 0 : calm + 1;
+        temperature *= 0.9;
+    }
+    return false;
+}
+
+} // namespace
+
+FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
+                        const modelsupport::FloorData& floors, const std::vector<ObstacleBox>& obstacles, double t,
+                        double doorWidth, const FillPlanOptions& options)
+{
+    FillPlanResult result;
+    result.bestScore = std::numeric_limits<double>::infinity();
+    if (requirements.size() < 2)
+        return result;
+    // The rooms of each storey. Every stair of the programme shares one
+    // rectangle, so a storey with two has no plan.
+    std::map<int, std::vector<int>> byLevel;
+    for (std::size_t i = 0; i < requirements.size(); ++i) {
+        const bg::Requirement& q = *requirements[i];
+        const int level = q.getLevel();
+        if (q.getIndex() != static_cast<int>(i) || level == bg::anyFloor || !floors.boxes.count(level) ||
+            !floors.polygons.count(level))
+            return result;
+        byLevel[level].push_back(static_cast<int>(i));
+    }
+    std::vector<std::unique_ptr<Storey>> storeys;
+    unsigned seed = options.seed;
+    for (const auto& [level, indices] : byLevel) {
+        int stairs = 0;
+        for (const int i : indices)
+            stairs += requirements[static_cast<std::size_t>(i)]->getRoomType() == "Stair" ? 1 : 0;
+        if (stairs > 1)
+            return result;
+        std::unique_ptr<Storey> storey =
+            makeStorey(requirements, indices, level, floors, obstacles, t, doorWidth, seed++);
+        if (!storey)
+            return result;
+        storeys.push_back(std::move(storey));
+    }
+    std::set<std::uint64_t> offered;
+    const double start = threadSeconds();
+    const std::function<bool()> timeLeft = [&] {
+        return result.scored < options.plans && threadSeconds() - start < options.seconds;
+    };
+    std::vector<PackedRoom> placed(requirements.size());
+    const auto keep = [&placed](const Storey& storey) {
+        const std::vector<PackedRoom> rooms = storey.annealer->roomsOf();
+        for (std::size_t k = 0; k < rooms.size(); ++k)
+            placed[static_cast<std::size_t>(storey.indices[k])] = {storey.indices[k], rooms[k].x, rooms[k].y,
+                                                                  rooms[k].l, rooms[k].w};
+    };
+    // With several storeys each leads in turn: its plan is annealed freely,
+    // and each other storey then anew, its stair pinned to the leader's, a
+    // few times at most. (A stair's place suits one storey or another; the
+    // first storey alone leading left the others' no plan.)
+    for (std::size_t round = 0; timeLeft(); ++round) {
+        Storey& leader = *storeys[round % storeys.size()];
+        if (leader.stair >= 0)
+            leader.annealer->pin(static_cast<std::size_t>(leader.stair), nullptr);
+        const auto planOthers = [&]() {
+            const std::vector<PackedRoom> own = leader.annealer->roomsOf();
+            for (const std::unique_ptr<Storey>& other : storeys) {
+                if (other.get() == &leader)
+                    continue;
+                Storey& storey = *other;
+                if (storey.stair >= 0)
+                    storey.annealer->pin(static_cast<std::size_t>(storey.stair),
+                                         leader.stair >= 0 ? &own[static_cast<std::size_t>(leader.stair)] : nullptr);
+                bool held = false;
+                for (int run = 0; run < 4 && !held && timeLeft(); ++run)
+                    held = anneal(*storey.annealer, storey.indices.size(), options.offerScore, timeLeft,
+                                  result.scored, nullptr, [&storey](const Plan& plan) {
+                                      storey.annealer->score(plan);
+                                      return true;
+                                  });
+                if (!held)
+                    return false;
+                keep(storey);
+            }
+            return true;
+        };
+        const bool taken = anneal(
+            *leader.annealer, leader.indices.size(), options.offerScore, timeLeft, result.scored, &result.bestScore,
+            [&](const Plan& plan) {
+                if (!options.accept || !offered.insert(hashOf(plan) + static_cast<std::uint64_t>(leader.level)).second)
+                    return false;
+                leader.annealer->score(plan);
+                keep(leader);
+                if (!planOthers())
+                    return !timeLeft();
+                ++result.offered;
+                if (options.accept(placed)) {
+                    result.rooms = placed;
+                    return true;
+                }
+                return !timeLeft();
+            });
+        if (taken)
+            break;
     }
     return result;
 }

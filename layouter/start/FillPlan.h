@@ -24,6 +24,10 @@ class Requirement;
 // stand from their limits, its doors from a shared wall of the door's
 // length, and its rooms wishing a facade from a wall of it. A plan scored
 // near nought is offered as it stands; the offer's taker sizes it anew.
+//
+// On several storeys each is planned on its own, every stair pinned to the
+// place it has on the storey that leads (each storey leads in turn), and
+// the storeys' plans are offered together.
 namespace startlayout {
 
 struct FillPlanOptions {
@@ -43,8 +47,8 @@ struct FillPlanOptions {
 
 struct FillPlanResult {
     // The plan taken (one rectangle per requirement, in index order), empty
-    // when none was, or the programme is one this cannot take: rooms on
-    // more than one level, or on any floor.
+    // when none was, or the programme is one this cannot take: rooms on any
+    // floor, two stairs on one storey, or a door between storeys.
     std::vector<PackedRoom> rooms;
     // Plans scored and offered, and the lowest score reached.
     long scored = 0;

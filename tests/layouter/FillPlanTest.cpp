@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,10 @@ double overlap(double a0, double a1, double b0, double b1)
     return std::min(a1, b1) - std::max(a0, b0);
 }
 
-// Every room within its limits, no two overlapping, together covering the
-// box less its parts outside the floor, which no room enters; each door's
-// rooms sharing a wall of at least a door and a wall's thickness.
+// Every room within its limits, no two of a storey overlapping, together
+// covering each storey's box less its parts outside the floor, which no
+// room enters; each door's rooms sharing a wall of at least a door and a
+// wall's thickness.
 void expectFilled(const Offered& offered, const std::vector<std::shared_ptr<bg::Requirement>>& requirements)
 {
     const BuildingParameters& parameters = getBuildingParameters();
@@ -72,12 +74,13 @@ void expectFilled(const Offered& offered, const std::vector<std::shared_ptr<bg::
     const double D = parameters.doorWidth + t;
     constexpr double tolerance = 1e-6;
     ASSERT_EQ(offered.rooms.size(), requirements.size());
-    const BoundingBox& box = offered.floors.box(0);
-    double covered = 0.0;
+    std::map<int, double> covered;
     for (std::size_t i = 0; i < offered.rooms.size(); ++i) {
         const startlayout::PackedRoom& r = offered.rooms[i];
         const bg::Requirement& q = *requirements[i];
         SCOPED_TRACE(q.getName());
+        const int level = q.getLevel();
+        const BoundingBox& box = offered.floors.box(level);
         EXPECT_EQ(r.index, static_cast<int>(i));
         EXPECT_GE(r.l, q.getLengthRange().first + t - tolerance);
         EXPECT_LE(r.l, q.getLengthRange().second + t + tolerance);
@@ -87,15 +90,18 @@ void expectFilled(const Offered& offered, const std::vector<std::shared_ptr<bg::
         EXPECT_LE(r.x + r.l, box.max.x + tolerance);
         EXPECT_GE(r.y, box.min.y - tolerance);
         EXPECT_LE(r.y + r.w, box.max.y + tolerance);
-        covered += r.l * r.w;
+        covered[level] += r.l * r.w;
         for (std::size_t j = i + 1; j < offered.rooms.size(); ++j) {
+            if (requirements[j]->getLevel() != level)
+                continue;
             const startlayout::PackedRoom& s = offered.rooms[j];
             EXPECT_FALSE(overlap(r.x, r.x + r.l, s.x, s.x + s.l) > tolerance &&
                          overlap(r.y, r.y + r.w, s.y, s.y + s.w) > tolerance)
                 << "overlaps " << requirements[j]->getName();
         }
         for (const startlayout::ObstacleBox& o : offered.obstacles)
-            EXPECT_FALSE(overlap(r.x, r.x + r.l, o.x, o.x + o.width) > tolerance &&
+            EXPECT_FALSE(o.level == level &&
+                         overlap(r.x, r.x + r.l, o.x, o.x + o.width) > tolerance &&
                          overlap(r.y, r.y + r.w, o.y, o.y + o.height) > tolerance)
                 << "enters the part outside the floor";
         for (const int j : q.connectedIndices()) {
@@ -107,7 +113,8 @@ void expectFilled(const Offered& offered, const std::vector<std::shared_ptr<bg::
                 << "no door's wall with " << requirements[static_cast<std::size_t>(j)]->getName();
         }
     }
-    EXPECT_NEAR(covered, offered.floors.areas.at(0), 1e-6 * offered.floors.areas.at(0));
+    for (const auto& [level, area] : covered)
+        EXPECT_NEAR(area, offered.floors.areas.at(level), 1e-6 * offered.floors.areas.at(level)) << "level " << level;
 }
 
 // A corridor with four rooms on it on a floor of 11 x 8 m, one room wishing
@@ -155,16 +162,46 @@ TEST(FillPlan, CoversTheFloorKeepingEveryLimitDoorAndWish)
     }
 }
 
-// Rooms on two storeys, or on any floor, are not for these plans.
-TEST(FillPlan, TakesOneStoreyOnly)
+// b10-2-010, a brief of ten rooms on two storeys of 5.5 x 7.5 m, each with a
+// stair and a corridor, had no layout in 30 s of search with "Fill All" in
+// some runs (the search's own at 5 to 8 s in others): a plan fills both
+// floors, the stairs in one rectangle.
+TEST(FillPlan, FillsEveryStoreyWithTheStairsInOnePlace)
 {
-    const auto twoStoreys = kovra_test::makeRequirementSet(
-        {rangedRoom(0, "Office", {3.0, 6.0}, {2.8, 4.5}, {}),
-         rangedRoom(1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", 1)});
+    const bench::Programme programme =
+        bench::makeProgramme(bench::ProgrammeRecipe{10, 10, 2, false, bench::ProgrammeKind::Brief});
+    const std::shared_ptr<bg::Proposal>& proposal = programme.project->proposals.front();
+    const auto& requirements = proposal->requirementSet->getRequirements();
+    const Offered offered = firstExactPlan(proposal);
+    ASSERT_FALSE(offered.rooms.empty()) << "best score " << offered.result.bestScore;
+    expectFilled(offered, requirements);
+    std::vector<startlayout::PackedRoom> stairs;
+    for (std::size_t i = 0; i < requirements.size(); ++i)
+        if (requirements[i]->getRoomType() == "Stair")
+            stairs.push_back(offered.rooms[i]);
+    ASSERT_EQ(stairs.size(), 2u);
+    EXPECT_NEAR(stairs[0].x, stairs[1].x, 1e-6);
+    EXPECT_NEAR(stairs[0].y, stairs[1].y, 1e-6);
+    EXPECT_NEAR(stairs[0].l, stairs[1].l, 1e-6);
+    EXPECT_NEAR(stairs[0].w, stairs[1].w, 1e-6);
+}
+
+// Rooms on any floor, two stairs on one storey (every stair shares one
+// rectangle), or a door between storeys: no plan.
+TEST(FillPlan, RefusesProgrammesNoPlanHolds)
+{
     const auto anyFloor = kovra_test::makeRequirementSet(
         {rangedRoom(0, "Office", {3.0, 6.0}, {2.8, 4.5}, {}),
          rangedRoom(1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", bg::anyFloor)});
-    for (const auto& requirements : {twoStoreys, anyFloor}) {
+    const auto twoStairs = kovra_test::makeRequirementSet(
+        {rangedRoom(0, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}), rangedRoom(1, "Stair", {2.4, 3.5}, {2.2, 3.2}, {}),
+         rangedRoom(2, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", 1),
+         rangedRoom(3, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", 1)});
+    const auto doorBetweenStoreys = kovra_test::makeRequirementSet(
+        {rangedRoom(0, "Office", {3.0, 6.0}, {2.8, 4.5}, {2}), rangedRoom(1, "Office", {3.0, 6.0}, {2.8, 4.5}, {}),
+         rangedRoom(2, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", 1),
+         rangedRoom(3, "Office", {3.0, 6.0}, {2.8, 4.5}, {}, "whatever", 1)});
+    for (const auto& requirements : {anyFloor, twoStairs, doorBetweenStoreys}) {
         const Offered offered =
             firstExactPlan(kovra_test::makeProposal(kovra_test::makeRectBuilding(6.0, 6.0, 2), requirements));
         EXPECT_TRUE(offered.rooms.empty());
@@ -173,15 +210,16 @@ TEST(FillPlan, TakesOneStoreyOnly)
 }
 
 // In the application, with "Fill All": b12-1-110 (a brief of twelve rooms
-// with two corridors) and b10-1-104L (ten rooms on an L) had no layout in
-// 30 s of search, nor from the slot plan's arrangements; a slicing plan
-// fills each.
+// with two corridors), b10-1-104L (ten rooms on an L) and b10-2-010 (ten
+// rooms on two storeys) had no layout in 30 s of search in some runs, nor
+// from the slot plan's arrangements; a slicing plan fills each.
 TEST(FillPlan, FillsFloorsTheSlotPlanLeaves)
 {
     using bench::ProgrammeKind;
     using bench::ProgrammeRecipe;
     for (const ProgrammeRecipe& recipe : {ProgrammeRecipe{110, 12, 1, false, ProgrammeKind::Brief},
-                                          ProgrammeRecipe{104, 10, 1, true, ProgrammeKind::Brief}}) {
+                                          ProgrammeRecipe{104, 10, 1, true, ProgrammeKind::Brief},
+                                          ProgrammeRecipe{10, 10, 2, false, ProgrammeKind::Brief}}) {
         const bench::Programme programme = bench::makeProgramme(recipe);
         SCOPED_TRACE(programme.id);
         Layouter filled(programme.project->proposals.front(), 0);

@@ -60,10 +60,14 @@ struct StairsModel {
 // first layout; each storey alone a second or less. With the search's own
 // heuristics off, the only layout it gets is the storeys' one, and it is a
 // layout the model and the checker accept: the stairs stacked, each floor
-// filled, every door and wish met.
+// filled, every door and wish met. (The slicing plans fill these floors at
+// the build; they are off here, so that the storeys have the search.)
 TEST(StoreyStart, TheStoreysTogetherAreALayoutOfTheWholeBuilding)
 {
-    StairsModel model(0, [](Layouter& layouter) { layouter.tuneFirstLayout = false; });
+    StairsModel model(0, [](Layouter& layouter) {
+        layouter.tuneFirstLayout = false;
+        layouter.planSlotStart = false;
+    });
     ASSERT_NE(model.storeys, nullptr);
     SCIP* scip = model.layouter->scip;
     model.storeys->waitSeconds = 0.0;
@@ -106,23 +110,26 @@ TEST(StoreyStart, OnlyBuildingsOfSeveralStoreysWithoutAHeldStartGetThem)
     struct Case {
         const char* file;
         int allowFreeSpace;
+        bool plans;
         bool expected;
     };
     const Case cases[] = {
-        {"04-stairs.xsp", 0, true},  // no packing satisfies the filled floors
-        {"04-stairs.xsp", 1, false}, // the packing is held whole
-        {"02-house.xsp", 0, false},  // one storey
+        {"04-stairs.xsp", 0, false, true}, // no packing satisfies the filled floors
+        {"04-stairs.xsp", 0, true, false}, // a slicing plan fills them, held whole
+        {"04-stairs.xsp", 1, true, false}, // the packing is held whole
+        {"02-house.xsp", 0, true, false},  // one storey
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " allowFreeSpace " + std::to_string(c.allowFreeSpace));
+        SCOPED_TRACE(std::string(c.file) + " allowFreeSpace " + std::to_string(c.allowFreeSpace) +
+                     (c.plans ? "" : ", no plans"));
         auto proposal = benchProposal(c.file);
         ASSERT_NE(proposal, nullptr);
         Layouter layouter(proposal, c.allowFreeSpace);
+        layouter.planSlotStart = c.plans;
+        layouter.startSecondsFactor = kovra_test::budgetFactor();
         ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
         EXPECT_EQ(findStoreyStart(layouter.scip) != nullptr, c.expected);
-        if (c.expected) {
-            EXPECT_EQ(findHeldStart(layouter.scip), nullptr);
-        }
+        EXPECT_EQ(findHeldStart(layouter.scip) == nullptr, c.expected);
     }
 }
 
