@@ -619,9 +619,12 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
                                                                   rooms[k].l, rooms[k].w};
     };
     // With several storeys each leads in turn: its plan is annealed freely,
-    // and each other storey then anew, its stair pinned to the leader's, a
-    // few times at most. (A stair's place suits one storey or another; the
-    // first storey alone leading left the others' no plan.)
+    // and for a plan of it near nought each other storey anew, its stair
+    // pinned to the leader's, four anneals at most. Where another storey
+    // finds no plan so, the leader's anneal ends and the next storey leads:
+    // a cold anneal's plans keep the stair where it was, and the ground
+    // floor of the benchmark's two storeys led alone for 86 of them (1.3 s)
+    // before one suited the floor above.
     for (std::size_t round = 0; timeLeft(); ++round) {
         Storey& leader = *storeys[round % storeys.size()];
         if (leader.stair >= 0)
@@ -648,15 +651,16 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
             }
             return true;
         };
-        const bool taken = anneal(
+        anneal(
             *leader.annealer, leader.indices.size(), options.offerScore, timeLeft, result.scored, &result.bestScore,
             [&](const Plan& plan) {
                 if (!options.accept || !offered.insert(hashOf(plan) + static_cast<std::uint64_t>(leader.level)).second)
                     return false;
                 leader.annealer->score(plan);
                 keep(leader);
+                // Where another storey has no plan, the next leads.
                 if (!planOthers())
-                    return !timeLeft();
+                    return true;
                 ++result.offered;
                 if (options.accept(placed)) {
                     result.rooms = placed;
@@ -664,7 +668,7 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
                 }
                 return !timeLeft();
             });
-        if (taken)
+        if (!result.rooms.empty())
             break;
     }
     return result;
