@@ -22,6 +22,7 @@
 
 #include <limits>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -42,6 +43,11 @@ constexpr double fillSlotSeconds = 2.0;
 // The slicing plans' search, and the copy's time for sizing them.
 constexpr double fillPlanSeconds = 0.6;
 constexpr double fillCutSeconds = 1.0;
+// The most rooms a programme on several storeys may have for the slicing
+// plans: of the benchmark's two-storey programmes of 17 to 40 rooms the
+// plans filled none, where the slot plan's arrangements filled some within
+// 0.6-3 s, and the plans' time came first (bench/README.md).
+constexpr std::size_t fillPlanStoreysRooms = 16;
 // The slot plan's attempts, in processor seconds: most programmes it lays
 // out in its first few milliseconds, the slowest of the benchmark's
 // population within about half of this; where it has found no place for
@@ -105,8 +111,14 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         };
     };
     // The slicing plans first: they leave no gap where the slot plan's
-    // rows leave space free at their ends.
-    {
+    // rows leave space free at their ends. On several storeys only for
+    // smaller programmes: above that every storey's plan near nought with
+    // the stairs in one place seldom comes, and the slot plan's
+    // arrangements fill such floors where anything quick does.
+    std::set<int> levels;
+    for (const std::shared_ptr<bg::Requirement>& requirement : requirements)
+        levels.insert(requirement->getLevel());
+    if (levels.size() == 1 || requirements.size() <= fillPlanStoreysRooms) {
         const double budget = fillCutSeconds * startSecondsFactor;
         startlayout::FillPlanOptions options;
         options.seconds = fillPlanSeconds * startSecondsFactor + budget;
