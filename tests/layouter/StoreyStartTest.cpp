@@ -126,7 +126,10 @@ TEST(StoreyStart, OnlyBuildingsOfSeveralStoreysWithoutAHeldStartGetThem)
         ASSERT_NE(proposal, nullptr);
         Layouter layouter(proposal, c.allowFreeSpace);
         layouter.planSlotStart = c.plans;
-        layouter.startSecondsFactor = kovra_test::budgetFactor();
+        // What is held matters here, not how soon: the plans get ten times
+        // their time (a sanitized build is several times slower), as in
+        // their own tests.
+        layouter.startSecondsFactor = (c.plans ? 10.0 : 1.0) * kovra_test::budgetFactor();
         ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
         EXPECT_EQ(findStoreyStart(layouter.scip) != nullptr, c.expected);
         EXPECT_EQ(findHeldStart(layouter.scip) == nullptr, c.expected);
