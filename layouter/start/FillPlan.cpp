@@ -625,8 +625,17 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
     // a cold anneal's plans keep the stair where it was, and the ground
     // floor of the benchmark's two storeys led alone for 86 of them (1.3 s)
     // before one suited the floor above.
+    // Only storeys with a stair lead where there is one: the others' plans
+    // would leave the stairs wherever they fell.
+    std::vector<Storey*> leaders;
+    for (const std::unique_ptr<Storey>& storey : storeys)
+        if (storey->stair >= 0)
+            leaders.push_back(storey.get());
+    if (leaders.empty())
+        for (const std::unique_ptr<Storey>& storey : storeys)
+            leaders.push_back(storey.get());
     for (std::size_t round = 0; timeLeft(); ++round) {
-        Storey& leader = *storeys[round % storeys.size()];
+        Storey& leader = *leaders[round % leaders.size()];
         if (leader.stair >= 0)
             leader.annealer->pin(static_cast<std::size_t>(leader.stair), nullptr);
         const auto planOthers = [&]() {

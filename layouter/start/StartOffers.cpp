@@ -22,7 +22,6 @@
 
 #include <limits>
 #include <map>
-#include <set>
 
 namespace {
 
@@ -43,11 +42,11 @@ constexpr double fillSlotSeconds = 2.0;
 // The slicing plans' search, and the copy's time for sizing them.
 constexpr double fillPlanSeconds = 0.6;
 constexpr double fillCutSeconds = 1.0;
-// The most rooms a programme on several storeys may have for the slicing
-// plans: of the benchmark's two-storey programmes of 17 to 40 rooms the
-// plans filled none, where the slot plan's arrangements filled some within
-// 0.6-3 s, and the plans' time came first (bench/README.md).
-constexpr std::size_t fillPlanStoreysRooms = 16;
+// The most rooms a programme may have for the slicing plans: of the
+// benchmark's programmes of 17 to 40 rooms, on one storey or several, the
+// plans filled none, where the slot plan's arrangements after them filled
+// some, each 1.3 to 1.9 s later for the plans' time (bench/README.md).
+constexpr std::size_t fillPlanRooms = 16;
 // The slot plan's attempts, in processor seconds: most programmes it lays
 // out in its first few milliseconds, the slowest of the benchmark's
 // population within about half of this; where it has found no place for
@@ -111,14 +110,11 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         };
     };
     // The slicing plans first: they leave no gap where the slot plan's
-    // rows leave space free at their ends. On several storeys only for
-    // smaller programmes: above that every storey's plan near nought with
-    // the stairs in one place seldom comes, and the slot plan's
+    // rows leave space free at their ends. Only for smaller programmes:
+    // above that a plan near nought seldom comes (with the stairs in one
+    // place on several storeys, still more seldom), and the slot plan's
     // arrangements fill such floors where anything quick does.
-    std::set<int> levels;
-    for (const std::shared_ptr<bg::Requirement>& requirement : requirements)
-        levels.insert(requirement->getLevel());
-    if (levels.size() == 1 || requirements.size() <= fillPlanStoreysRooms) {
+    if (requirements.size() <= fillPlanRooms) {
         const double budget = fillCutSeconds * startSecondsFactor;
         startlayout::FillPlanOptions options;
         options.seconds = fillPlanSeconds * startSecondsFactor + budget;
