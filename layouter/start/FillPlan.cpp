@@ -440,7 +440,8 @@ struct Storey {
 };
 
 // The annealer of one storey's rooms, or none where a room of it has a
-// door to another storey's room (no plan of one storey holds that door).
+// door to another storey's room (no plan of one storey holds that door) or
+// it has two stairs (every stair of the programme shares one rectangle).
 std::unique_ptr<Storey> makeStorey(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
                                    const std::vector<int>& indices, int level, const modelsupport::FloorData& floors,
                                    const std::vector<ObstacleBox>& obstacles, double t, double doorWidth, unsigned seed)
@@ -471,8 +472,11 @@ std::unique_ptr<Storey> makeStorey(const std::vector<std::shared_ptr<bg::Require
         leaf.entrance = q.getRoomType() == "Entrance";
         leaf.wish = wishedSides(q);
         leaves.push_back(leaf);
-        if (q.getRoomType() == "Stair")
+        if (q.getRoomType() == "Stair") {
+            if (storey->stair >= 0)
+                return nullptr;
             storey->stair = static_cast<int>(k);
+        }
         for (const int j : q.connectedIndices()) {
             if (j < 0 || j >= static_cast<int>(requirements.size()))
                 continue;
@@ -581,8 +585,7 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
     result.bestScore = std::numeric_limits<double>::infinity();
     if (requirements.size() < 2)
         return result;
-    // The rooms of each storey. Every stair of the programme shares one
-    // rectangle, so a storey with two has no plan.
+    // The rooms of each storey.
     std::map<int, std::vector<int>> byLevel;
     for (std::size_t i = 0; i < requirements.size(); ++i) {
         const bg::Requirement& q = *requirements[i];
@@ -595,11 +598,6 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
     std::vector<std::unique_ptr<Storey>> storeys;
     unsigned seed = options.seed;
     for (const auto& [level, indices] : byLevel) {
-        int stairs = 0;
-        for (const int i : indices)
-            stairs += requirements[static_cast<std::size_t>(i)]->getRoomType() == "Stair" ? 1 : 0;
-        if (stairs > 1)
-            return result;
         std::unique_ptr<Storey> storey =
             makeStorey(requirements, indices, level, floors, obstacles, t, doorWidth, seed++);
         if (!storey)

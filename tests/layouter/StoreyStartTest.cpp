@@ -129,7 +129,8 @@ TEST(StoreyStart, OnlyBuildingsOfSeveralStoreysWithoutAHeldStartGetThem)
         // What is held matters here, not how soon: the plans get ten times
         // their time (a sanitized build is several times slower), as in
         // their own tests.
-        layouter.startSecondsFactor = (c.plans ? 10.0 : 1.0) * kovra_test::budgetFactor();
+        if (c.plans)
+            layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
         ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
         EXPECT_EQ(findStoreyStart(layouter.scip) != nullptr, c.expected);
         EXPECT_EQ(findHeldStart(layouter.scip) == nullptr, c.expected);
