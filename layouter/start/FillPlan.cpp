@@ -53,6 +53,16 @@ struct Wall {
 // one above the other along y (the first south).
 constexpr int along = -1;
 constexpr int across = -2;
+// A wheel takes five parts, the last in the middle and the first four
+// turning around it: the first against the west side's northern end, the
+// second along the south side from the west, the third against the east
+// side's southern end, the fourth along the north side from the east. The
+// mirrored wheel turns the other way (the same, east for west). Rooms
+// around a corridor often stand so, and no two cuts give it.
+constexpr int wheel = -3;
+constexpr int wheelMirrored = -4;
+
+constexpr bool isWheel(int token) { return token == wheel || token == wheelMirrored; }
 
 // A plan and the share of the box each of its leaves gets, relative to the
 // others'.
@@ -82,10 +92,33 @@ public:
             order[i] = static_cast<int>(i);
         std::shuffle(order.begin(), order.end(), random);
         Plan plan;
-        plan.tokens.push_back(order[0]);
-        for (std::size_t i = 1; i < order.size(); ++i) {
-            plan.tokens.push_back(order[i]);
-            plan.tokens.push_back(coin(random) ? along : across);
+        // The leaves from `from` to `end` in order, each cut from the ones
+        // before it at random.
+        const auto cutInTurn = [&](std::size_t from, std::size_t end) {
+            plan.tokens.push_back(order[from]);
+            for (std::size_t i = from + 1; i < end; ++i) {
+                plan.tokens.push_back(order[i]);
+                plan.tokens.push_back(coin(random) ? along : across);
+            }
+        };
+        // With wheels, a plan of five parts or more starts as a wheel of
+        // five groups.
+        if (wheels && order.size() >= 5) {
+            std::vector<std::size_t> ends(order.size() - 1);
+            for (std::size_t i = 0; i < ends.size(); ++i)
+                ends[i] = i + 1;
+            std::shuffle(ends.begin(), ends.end(), random);
+            ends.resize(4);
+            ends.push_back(order.size());
+            std::sort(ends.begin(), ends.end());
+            std::size_t from = 0;
+            for (const std::size_t end : ends) {
+                cutInTurn(from, end);
+                from = end;
+            }
+            plan.tokens.push_back(coin(random) ? wheel : wheelMirrored);
+        } else {
+            cutInTurn(0, order.size());
         }
         for (const Leaf& leaf : leaves)
             plan.weights.push_back(leaf.weight);
@@ -121,6 +154,25 @@ public:
                 const int a = at(random);
                 if (plan[a] >= 0)
                     continue;
+                // With wheels, four cuts in a row join their five parts
+                // into a wheel; a wheel turns the other way or parts into
+                // cuts again.
+                if (isWheel(plan[a])) {
+                    if (coin(random)) {
+                        plan[a] = plan[a] == wheel ? wheelMirrored : wheel;
+                    } else {
+                        plan[a] = coin(random) ? along : across;
+                        for (int i = 0; i < 3; ++i)
+                            plan.insert(plan.begin() + a, coin(random) ? along : across);
+                    }
+                    return;
+                }
+                if (wheels && a >= 3 && plan[a - 1] < 0 && plan[a - 2] < 0 && plan[a - 3] < 0 && !isWheel(plan[a - 1]) &&
+                    !isWheel(plan[a - 2]) && !isWheel(plan[a - 3]) && coin(random)) {
+                    plan.erase(plan.begin() + (a - 3), plan.begin() + a);
+                    plan[a - 3] = coin(random) ? wheel : wheelMirrored;
+                    return;
+                }
                 plan[a] = plan[a] == along ? across : along;
                 return;
             }
@@ -187,6 +239,10 @@ public:
 
     std::mt19937& engine() { return random; }
 
+    // Plans start as wheels, and cuts join into wheels; without, every
+    // plan is cut in two only.
+    void useWheels(bool on) { wheels = on; }
+
     // Room k kept to the rectangle `r` (or, without one, free again): the
     // cuts around it go along its sides, and the score counts how far it
     // stands from it.
@@ -206,6 +262,7 @@ private:
     struct Node {
         int op = 0; // a leaf's number, or a cut
         int first = -1, second = -1, parent = -1;
+        std::array<int, 5> parts{}; // a wheel's
         double weight = 0;
         // The extents along x and along y its leaves' limits allow.
         double lmin = 0, lmax = 0, wmin = 0, wmax = 0;
@@ -217,7 +274,7 @@ private:
     {
         int depth = 0;
         for (const int token : plan) {
-            depth += token >= 0 ? 1 : -1;
+            depth += token >= 0 ? 1 : isWheel(token) ? -4 : -1;
             if (depth < 1)
                 return false;
         }
@@ -248,6 +305,26 @@ private:
                     node.wmax = leaf.wmax;
                 }
                 leafNode[token] = count;
+            } else if (isWheel(token)) {
+                for (int p = 4; p >= 0; --p) {
+                    node.parts[p] = stack.back();
+                    stack.pop_back();
+                }
+                node.first = node.second = -1;
+                node.weight = 0.0;
+                for (const int part : node.parts) {
+                    node.weight += nodes[part].weight;
+                    nodes[part].parent = count;
+                }
+                const Node& a = nodes[node.parts[0]];
+                const Node& b = nodes[node.parts[1]];
+                const Node& c = nodes[node.parts[2]];
+                const Node& d = nodes[node.parts[3]];
+                const Node& e = nodes[node.parts[4]];
+                node.lmin = std::max({a.lmin + e.lmin + c.lmin, b.lmin + c.lmin, a.lmin + d.lmin});
+                node.lmax = std::min({a.lmax + e.lmax + c.lmax, b.lmax + c.lmax, a.lmax + d.lmax});
+                node.wmin = std::max({b.wmin + e.wmin + d.wmin, b.wmin + a.wmin, c.wmin + d.wmin});
+                node.wmax = std::min({b.wmax + e.wmax + d.wmax, b.wmax + a.wmax, c.wmax + d.wmax});
             } else {
                 node.second = stack.back();
                 stack.pop_back();
@@ -283,9 +360,17 @@ private:
                 continue;
             bool seen[4] = {false, false, false, false};
             int child = leafNode[k];
+            // Above a wheel the cuts only pass the part by: the wheel's
+            // sides come from its shares, and the score keeps the part to
+            // its place.
+            bool inWheel = false;
             for (int up = nodes[child].parent; up >= 0; child = up, up = nodes[up].parent) {
+                if (isWheel(nodes[up].op)) {
+                    inWheel = true;
+                    continue;
+                }
                 const int kind = (nodes[up].op == along ? 0 : 2) + (nodes[up].first == child ? 0 : 1);
-                if (!seen[kind] && exact[up] < 0) {
+                if (!inWheel && !seen[kind] && exact[up] < 0) {
                     exact[up] = static_cast<int>(k);
                     seen[kind] = true;
                 } else {
@@ -305,6 +390,10 @@ private:
             if (node.op >= 0)
                 continue;
             const Rect& r = rects[i];
+            if (isWheel(node.op)) {
+                placeWheel(node, r);
+                continue;
+            }
             const double share =
                 node.weight > 0.0 ? nodes[node.first].weight / node.weight : 0.5;
             Rect a = r, b = r;
@@ -325,6 +414,42 @@ private:
             }
             rects[node.first] = a;
             rects[node.second] = b;
+        }
+    }
+
+    // A wheel's five parts in `r`: the west part's width a, the east one's
+    // c, the south one's depth s and the north one's n, each the part's
+    // share of the area over the extent the others leave it, within its
+    // limits, a few times over until they settle.
+    void placeWheel(const Node& node, const Rect& r)
+    {
+        const Node& pa = nodes[node.parts[0]];
+        const Node& pb = nodes[node.parts[1]];
+        const Node& pc = nodes[node.parts[2]];
+        const Node& pd = nodes[node.parts[3]];
+        const double W = r.x1 - r.x0, H = r.y1 - r.y0;
+        const double area = W * H / std::max(node.weight, 1e-9);
+        const double least = 0.05;
+        const auto fit = [least](double v, double lo, double hi, double room) {
+            if (lo <= hi)
+                v = std::clamp(v, lo, hi);
+            return std::clamp(v, least, std::max(room, least));
+        };
+        double a = W / 3.0, c = W / 3.0, s = H / 3.0, n = H / 3.0;
+        for (int round = 0; round < 8; ++round) {
+            a = fit(pa.weight * area / std::max(H - s, least), pa.lmin, pa.lmax, W - c - least);
+            c = fit(pc.weight * area / std::max(H - n, least), pc.lmin, pc.lmax, W - a - least);
+            s = fit(pb.weight * area / std::max(W - c, least), pb.wmin, pb.wmax, H - n - least);
+            n = fit(pd.weight * area / std::max(W - a, least), pd.wmin, pd.wmax, H - s - least);
+        }
+        const double x1 = r.x0 + a, x2 = r.x1 - c, y1 = r.y0 + s, y2 = r.y1 - n;
+        Rect parts[5] = {{r.x0, y1, x1, r.y1}, {r.x0, r.y0, x2, y1}, {x2, r.y0, r.x1, y2}, {x1, y2, r.x1, r.y1},
+                         {x1, y1, x2, y2}};
+        for (int p = 0; p < 5; ++p) {
+            Rect q = parts[p];
+            if (node.op == wheelMirrored)
+                q = {r.x0 + r.x1 - parts[p].x1, q.y0, r.x0 + r.x1 - parts[p].x0, q.y1};
+            rects[node.parts[p]] = q;
         }
     }
 
@@ -407,6 +532,7 @@ private:
     double t, D;
     std::mt19937 random;
     std::bernoulli_distribution coin{0.5};
+    bool wheels = false;
     std::vector<Node> nodes;
     std::vector<Rect> rects;
     std::vector<int> leafNode, scratch, exact;
@@ -602,6 +728,7 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
             makeStorey(requirements, indices, level, floors, obstacles, t, doorWidth, seed++);
         if (!storey)
             return result;
+        storey->annealer->useWheels(options.wheels);
         storeys.push_back(std::move(storey));
     }
     std::set<std::uint64_t> offered;

@@ -17,6 +17,9 @@ class Requirement;
 // covers the box without a gap, so where the rooms' sizes let it, its
 // arrangement fills the floor; the slot plan's rows keep space free at
 // their ends and between their fronts, which a filled floor does not allow.
+// With wheels a part may also be split in five: four parts turning around
+// a fifth in the middle, as rooms often stand around a corridor, which no
+// two cuts give.
 //
 // The cuts are searched by annealing: each plan is sized by cutting every
 // part in proportion to the rooms' areas (a cut that bounds a part outside
@@ -40,6 +43,9 @@ struct FillPlanOptions {
     // Plans scored up to this are offered (metres of the limits missed,
     // summed over the rooms, doors and facades).
     double offerScore = 0.02;
+    // Every plan of five parts or more starts as a wheel (FillPlan.cpp):
+    // four parts turning around a fifth, which no two cuts give.
+    bool wheels = false;
     // Each plan, different from those offered before, goes to it until it
     // takes one.
     std::function<bool(const std::vector<PackedRoom>&)> accept;

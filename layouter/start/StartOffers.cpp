@@ -20,6 +20,7 @@
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -47,6 +48,11 @@ constexpr double fillCutSeconds = 1.0;
 // plans filled none, where the slot plan's arrangements after them filled
 // some, each 1.3 to 1.9 s later for the plans' time (bench/README.md).
 constexpr std::size_t fillPlanRooms = 16;
+// Then, on one storey where nothing filled the floor, plans that start as
+// wheels. On several storeys they filled none of the benchmark's
+// programmes, and their time came before the proofs that none has a
+// layout, two of which it put past 30 s (bench/README.md).
+constexpr double fillWheelSeconds = 1.5;
 // The slot plan's attempts, in processor seconds: most programmes it lays
 // out in its first few milliseconds, the slowest of the benchmark's
 // population within about half of this; where it has found no place for
@@ -109,18 +115,21 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
             return failed != SCIP_OKAY || !found.empty() || completion->spent() - before >= budget;
         };
     };
+    const auto slicingPlans = [&](double seconds, bool wheels) {
+        const double budget = fillCutSeconds * startSecondsFactor;
+        startlayout::FillPlanOptions options;
+        options.seconds = seconds * startSecondsFactor + budget;
+        options.wheels = wheels;
+        options.accept = sizeInCopy(budget);
+        (void)startlayout::planFill(requirements, floors, boxes, t, parameters->doorWidth, options);
+    };
     // The slicing plans first: they leave no gap where the slot plan's
     // rows leave space free at their ends. Only for smaller programmes:
     // above that a plan near nought seldom comes (with the stairs in one
     // place on several storeys, still more seldom), and the slot plan's
     // arrangements fill such floors where anything quick does.
-    if (requirements.size() <= fillPlanRooms) {
-        const double budget = fillCutSeconds * startSecondsFactor;
-        startlayout::FillPlanOptions options;
-        options.seconds = fillPlanSeconds * startSecondsFactor + budget;
-        options.accept = sizeInCopy(budget);
-        (void)startlayout::planFill(requirements, floors, boxes, t, parameters->doorWidth, options);
-    }
+    if (requirements.size() <= fillPlanRooms)
+        slicingPlans(fillPlanSeconds, false);
     if (failed == SCIP_OKAY && found.empty()) {
         const double budget = fillSlotSeconds * startSecondsFactor;
         startlayout::SlotPlanOptions options;
@@ -130,6 +139,13 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         options.accept = sizeInCopy(budget);
         (void)startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
     }
+    // Last, on one storey, plans with rooms turning around a corridor,
+    // which neither the cuts nor the slot plan's rows give.
+    const bool oneStorey = std::all_of(requirements.begin(), requirements.end(), [&](const auto& requirement) {
+        return requirement->getLevel() == requirements.front()->getLevel();
+    });
+    if (failed == SCIP_OKAY && found.empty() && requirements.size() <= fillPlanRooms && oneStorey)
+        slicingPlans(fillWheelSeconds, true);
     SCIP_CALL(failed);
     bool accepted = false;
     SCIP_CALL(holdCompleted(scip, variables, found, accepted));

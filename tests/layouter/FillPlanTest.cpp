@@ -37,7 +37,7 @@ struct Offered {
 // The first plan that keeps every limit exactly, taken as it stands, within
 // a number of plans rather than a time, so that the slower sanitized builds
 // search the same plans (the L below takes about 1.5 million).
-Offered firstExactPlan(const std::shared_ptr<bg::Proposal>& proposal)
+Offered firstExactPlan(const std::shared_ptr<bg::Proposal>& proposal, bool wheels = false)
 {
     const BuildingParameters& parameters = getBuildingParameters();
     const double t = parameters.innerWallStrength;
@@ -51,6 +51,7 @@ Offered firstExactPlan(const std::shared_ptr<bg::Proposal>& proposal)
     options.seconds = 600.0;
     options.plans = 3'000'000;
     options.offerScore = 1e-6;
+    options.wheels = wheels;
     options.accept = [](const std::vector<startlayout::PackedRoom>&) { return true; };
     out.result = startlayout::planFill(proposal->requirementSet->getRequirements(), out.floors, out.obstacles, t,
                                        parameters.doorWidth, options);
@@ -160,6 +161,42 @@ TEST(FillPlan, CoversTheFloorKeepingEveryLimitDoorAndWish)
             EXPECT_TRUE(onFacade) << "the second office on the facade it wishes, its side at " << side;
         }
     }
+}
+
+// Four rooms turning around a corridor, as rooms often stand: on a square
+// of 9 m, two rooms of 3 x 6 m standing north-south and two of 6 x 3 m lying
+// east-west fill the floor only around the corridor of 3 x 3 m in the
+// middle, each reaching one corner (either way round). No two cuts give
+// that: the plans cut in two find none, those that start as wheels fill it.
+TEST(FillPlan, FillsAWheelAroundTheCorridor)
+{
+    // Net extents: the gross ones less an inner wall.
+    const bg::Requirement::Range three{2.75, 2.85}, six{5.75, 5.85};
+    const auto requirements = kovra_test::makeRequirementSet(
+        {rangedRoom(0, "Office", three, six, {}), rangedRoom(1, "Office", six, three, {}),
+         rangedRoom(2, "Office", three, six, {}), rangedRoom(3, "Office", six, three, {}),
+         rangedRoom(4, "Corridor", three, three, {0, 1, 2, 3})});
+    const double wall = 2.0 * getBuildingParameters().outerWallStrength - getBuildingParameters().innerWallStrength;
+    const auto proposal = kovra_test::makeProposal(kovra_test::makeRectBuilding(9.0 + wall, 9.0 + wall), requirements);
+    EXPECT_TRUE(firstExactPlan(proposal).rooms.empty()) << "two cuts fill it";
+    const Offered offered = firstExactPlan(proposal, true);
+    ASSERT_FALSE(offered.rooms.empty()) << "best score " << offered.result.bestScore;
+    expectFilled(offered, requirements->getRequirements());
+    const BoundingBox& box = offered.floors.box(0);
+    const startlayout::PackedRoom& corridor = offered.rooms[4];
+    EXPECT_GT(corridor.x, box.min.x + 2.0);
+    EXPECT_GT(corridor.y, box.min.y + 2.0);
+    EXPECT_LT(corridor.x + corridor.l, box.max.x - 2.0);
+    EXPECT_LT(corridor.y + corridor.w, box.max.y - 2.0);
+
+    // In the application, with "Fill All": after the plans cut in two and
+    // the slot plan's arrangements, the wheels fill it at the build.
+    Layouter filled(proposal, 0);
+    filled.startSecondsFactor = kovra_test::budgetFactor();
+    ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
+    ASSERT_EQ(filled.slotStart, 2) << "a plan filled the floor";
+    const auto problems = kovra_test::heldStartProblems(filled);
+    EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
 }
 
 // b10-2-010, a brief of ten rooms on two storeys of 5.5 x 7.5 m, each with a
