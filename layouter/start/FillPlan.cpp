@@ -63,6 +63,7 @@ constexpr int wheel = -3;
 constexpr int wheelMirrored = -4;
 
 constexpr bool isWheel(int token) { return token == wheel || token == wheelMirrored; }
+constexpr bool isCut(int token) { return token == along || token == across; }
 
 // A plan and the share of the box each of its leaves gets, relative to the
 // others'.
@@ -167,8 +168,7 @@ public:
                     }
                     return;
                 }
-                if (wheels && a >= 3 && plan[a - 1] < 0 && plan[a - 2] < 0 && plan[a - 3] < 0 && !isWheel(plan[a - 1]) &&
-                    !isWheel(plan[a - 2]) && !isWheel(plan[a - 3]) && coin(random)) {
+                if (wheels && a >= 3 && isCut(plan[a - 1]) && isCut(plan[a - 2]) && isCut(plan[a - 3]) && coin(random)) {
                     plan.erase(plan.begin() + (a - 3), plan.begin() + a);
                     plan[a - 3] = coin(random) ? wheel : wheelMirrored;
                     return;
