@@ -733,8 +733,10 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
     }
     std::set<std::uint64_t> offered;
     const double start = threadSeconds();
+    double taken = 0.0; // the taker's time
     const std::function<bool()> timeLeft = [&] {
-        return result.scored < options.plans && threadSeconds() - start < options.seconds;
+        const double spent = threadSeconds() - start;
+        return result.scored < options.plans && spent < options.seconds && spent - taken < options.searchSeconds;
     };
     std::vector<PackedRoom> placed(requirements.size());
     const auto keep = [&placed](const Storey& storey) {
@@ -796,7 +798,10 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
                 if (!planOthers())
                     return true;
                 ++result.offered;
-                if (options.accept(placed)) {
+                const double before = threadSeconds();
+                const bool accepted = options.accept(placed);
+                taken += threadSeconds() - before;
+                if (accepted) {
                     result.rooms = placed;
                     return true;
                 }

@@ -4,6 +4,7 @@
 #include "layouter/start/StartLayout.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct FillPlanOptions {
     // Processor seconds of the calling thread the search may take (the
     // time the taker of an offer takes counts too).
     double seconds = 0.2;
+    // Of those, the most the plans themselves may take, the taker's time
+    // not counted: where the taker takes none of its share, the plans do
+    // not run on in its place.
+    double searchSeconds = std::numeric_limits<double>::infinity();
     // At most this many plans scored.
     long plans = 1L << 62;
     unsigned seed = 1;

@@ -1805,8 +1805,10 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
         return number % 4 == 3 ? 1 - leader : leader;
     };
     const double start = threadSeconds();
+    double taken = 0.0; // the accepting callback's time
     for (int number = 0; number < options.attempts; ++number) {
-        if (number > 0 && threadSeconds() - start >= options.seconds)
+        const double spent = threadSeconds() - start;
+        if (number > 0 && (spent >= options.seconds || spent - taken >= options.searchSeconds))
             break;
         Way& way = ways[static_cast<std::size_t>(nextWay(ways, number))];
         ++result.attempts;
@@ -1814,7 +1816,10 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
         if (way.planner->attempt(way.number++, way.failures, rooms)) {
             if (way.transposed)
                 rooms = transposedRooms(std::move(rooms));
-            if (!options.accept || options.accept(rooms)) {
+            const double before = threadSeconds();
+            const bool accepted = !options.accept || options.accept(rooms);
+            taken += threadSeconds() - before;
+            if (accepted) {
                 result.rooms = std::move(rooms);
                 break;
             }

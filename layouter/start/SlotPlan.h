@@ -4,6 +4,7 @@
 #include "layouter/start/StartLayout.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct SlotPlanOptions {
     // Processor seconds of the calling thread the attempts may take
     // together (the time an accepting callback takes counts too).
     double seconds = 0.1;
+    // Of those, the most the attempts themselves may take, the accepting
+    // callback's time not counted.
+    double searchSeconds = std::numeric_limits<double>::infinity();
     // At most this many attempts.
     int attempts = 1 << 30;
     unsigned seed = 1;

@@ -40,8 +40,12 @@ double zoneSeconds(std::size_t rooms)
 // the floors must be filled: those that filled a floor in the benchmark's
 // population did so within 0.03 to 1.7 s of it (bench/README.md).
 constexpr double fillSlotSeconds = 2.0;
-// The slicing plans' search, and the copy's time for sizing them.
-constexpr double fillPlanSeconds = 0.6;
+// The slicing plans' search, and the copy's time for sizing them, each
+// counted apart: the search does not run on through the copy's share where
+// it offers nothing. 1.6 s is what the search had when it took that share
+// too; the benchmark's p10-1-003 is filled by a plan found after 1.4 s of it
+// (bench/README.md).
+constexpr double fillPlanSeconds = 1.6;
 constexpr double fillCutSeconds = 1.0;
 // The most rooms a programme may have for the slicing plans: of the
 // benchmark's programmes of 17 to 40 rooms, on one storey or several, the
@@ -119,6 +123,7 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         const double budget = fillCutSeconds * startSecondsFactor;
         startlayout::FillPlanOptions options;
         options.seconds = seconds * startSecondsFactor + budget;
+        options.searchSeconds = seconds * startSecondsFactor;
         options.wheels = wheels;
         options.accept = sizeInCopy(budget);
         (void)startlayout::planFill(requirements, floors, boxes, t, parameters->doorWidth, options);
@@ -136,6 +141,7 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         // The plan's own attempts as where space may stay free, and the time
         // the copy takes besides.
         options.seconds = slotSeconds(requirements.size()) * startSecondsFactor + budget;
+        options.searchSeconds = slotSeconds(requirements.size()) * startSecondsFactor;
         options.accept = sizeInCopy(budget);
         (void)startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
     }
