@@ -152,7 +152,10 @@ public:
     // assignment, integer floor, and the fixed-floor model with "Fill All")
     // puts the solver settings for the first layout in force
     // (start/FirstLayoutTuning.h) while this is set; they end by themselves
-    // once a layout is recorded. Cleared only to measure the search without.
+    // once a layout is recorded. On the fixed-floor model with "Fill All"
+    // that no start lays out, whose search mostly ends in a proof, they
+    // keep the fast heuristics only. Cleared only to measure the search
+    // without.
     bool tuneFirstLayout = true;
     // The fixed-floor model where rooms may leave space free, whose first
     // layout its starts give, is searched with the solver's own settings:

@@ -11,11 +11,26 @@ namespace {
 // (aggressive primal heuristics, quick separation, depth-first node
 // selection). The zero-objective heuristic it switches on finds a first
 // layout before presolving on most programmes whose rooms may leave space
-// free, and of the settings tried it alone found one for the filled
-// two-floor programme with stairs.
-SCIP_RETCODE putSettingsInForce(SCIP* scip)
+// free.
+//
+// A floor the rooms must fill that no start lays out is another matter
+// (the emphasis once gave the filled two-floor programme with stairs its
+// first layout; its starts do now). Its search nearly always ends in the
+// proof that no layout exists; the emphasis' diving, large-neighbourhood and
+// sub-NLP heuristics, looking for what is not there, took a quarter of
+// that proof's time and more. There only the solver's fast heuristics run,
+// and the completion of a partial start as with the emphasis; the node
+// selection and separation stay the emphasis'.
+SCIP_RETCODE putSettingsInForce(SCIP* scip, bool lean)
 {
     SCIP_CALL(SCIPsetEmphasis(scip, SCIP_PARAMEMPHASIS_FEASIBILITY, TRUE));
+    if (lean) {
+        constexpr const char* completion = "heuristics/completesol/freq";
+        int completionFreq = 0;
+        SCIP_CALL(SCIPgetIntParam(scip, completion, &completionFreq));
+        SCIP_CALL(SCIPsetHeuristics(scip, SCIP_PARAMSETTING_FAST, TRUE));
+        SCIP_CALL(SCIPsetIntParam(scip, completion, completionFreq));
+    }
     SCIP_CALL(modelsupport::switchOffUnsoundCuts(scip));
     return SCIP_OKAY;
 }
@@ -71,13 +86,25 @@ SCIP_RETCODE FirstLayoutTuning::apply()
     // The same parameters in the same order before and after: the settings
     // change values, they add no parameter.
     std::vector<SavedParameter> before = currentParameters(scip_);
-    SCIP_CALL(putSettingsInForce(scip_));
+    SCIP_CALL(putSettingsInForce(scip_, lean));
     const std::vector<SavedParameter> after = currentParameters(scip_);
     changed.clear();
     for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
         if (!sameValue(before[i], after[i]))
             changed.push_back(std::move(before[i]));
     active = true;
+    return SCIP_OKAY;
+}
+
+SCIP_RETCODE FirstLayoutTuning::makeLean()
+{
+    if (lean)
+        return SCIP_OKAY;
+    const bool wasActive = active;
+    SCIP_CALL(restore());
+    lean = true;
+    if (wasActive)
+        SCIP_CALL(apply());
     return SCIP_OKAY;
 }
 
@@ -144,6 +171,14 @@ FirstLayoutTuning* findTuning(SCIP* scip)
 }
 
 } // namespace
+
+SCIP_RETCODE leanFirstLayoutTuning(SCIP* scip)
+{
+    FirstLayoutTuning* tuning = findTuning(scip);
+    if (tuning != nullptr)
+        SCIP_CALL(tuning->makeLean());
+    return SCIP_OKAY;
+}
 
 bool isFirstLayoutTuningActive(SCIP* scip)
 {

@@ -25,6 +25,10 @@ public:
     // Puts the settings in force and remembers the parameters they changed.
     // Before the solve only.
     SCIP_RETCODE apply();
+    // From here on the settings for a search that mostly ends in a proof (a
+    // filled floor no start lays out): the same, but with only the solver's
+    // fast heuristics. Before the solve only.
+    SCIP_RETCODE makeLean();
     // Gives every parameter the settings changed its earlier value back;
     // does nothing when they are not in force.
     SCIP_RETCODE restore();
@@ -53,11 +57,16 @@ private:
     static bool sameValue(const SavedParameter& a, const SavedParameter& b);
 
     std::vector<SavedParameter> changed;
+    bool lean = false;
     bool active = false;
 };
 
 // Includes a FirstLayoutTuning in the instance and puts its settings in force.
 SCIP_RETCODE includeFirstLayoutTuning(SCIP* scip);
+
+// The instance's settings made lean (FirstLayoutTuning::makeLean); does
+// nothing without the handler.
+SCIP_RETCODE leanFirstLayoutTuning(SCIP* scip);
 
 // True while the instance searches with the settings for the first layout.
 bool isFirstLayoutTuningActive(SCIP* scip);

@@ -243,6 +243,12 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             zoneStart = accepted ? 2 : 1;
         }
     }
+    // A filled floor no start lays out: its search nearly always ends in the
+    // proof that nothing fills it, so the settings for the first layout keep
+    // only the fast heuristics there. Without the starts (as measured) the
+    // settings stay the emphasis', as where a start holds the layout.
+    if (packStartLayout && allowFreeSpace == 0 && completeStartsOffered == 0 && slotStart != 2 && zoneStart != 2)
+        SCIP_CALL(leanFirstLayoutTuning(scip));
     // Rooms that may leave space free, and no whole start: the search gives
     // the first layout after all, so it looks for one with the settings
     // for the first layout, as on the models no start lays out.

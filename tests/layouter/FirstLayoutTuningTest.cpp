@@ -141,6 +141,66 @@ TEST(FirstLayoutTuning, OnlyTheModelsWithoutStartsHaveThemByDefault)
     }
 }
 
+// A floor the rooms must fill that no start lays out gets the same settings
+// but for the heuristics: its search mostly proves that no layout exists,
+// so the diving, large-neighbourhood and sub-NLP heuristics stay off, while
+// a partial start is still completed as with the others. Where a start
+// holds its layout, without the starts (as measured), and on the
+// floor-assignment model, they are the emphasis' as everywhere.
+TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
+{
+    const auto intParam = [](SCIP* scip, const std::string& name) {
+        int value = 0;
+        EXPECT_EQ(SCIPgetIntParam(scip, name.c_str(), &value), SCIP_OKAY) << name;
+        return value;
+    };
+    // The four rooms of oneFloor() cover 78 m² at most: 12 x 12 m they
+    // cannot fill.
+    const auto unfillable = [] {
+        return makeProposal(makeRectBuilding(12, 12), oneFloor()->requirementSet);
+    };
+    SolutionHistory history;
+    Layouter lean(unfillable(), 0);
+    Layouter started(oneFloor(), 0);
+    Layouter withoutStarts(unfillable(), 0);
+    Layouter withSpace(oneFloor(), 1);
+    Layouter assignment(twoFloorsAnyFloor(), 0);
+    withoutStarts.packStartLayout = false;
+    withSpace.tuneWithStarts = true;
+    assignment.mode = floorAssignmentMode;
+    for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment}) {
+        layouter->solutions = &history;
+        ASSERT_EQ(layouter->buildModel(), SCIP_OKAY);
+        ASSERT_TRUE(isFirstLayoutTuningActive(layouter->scip));
+        EXPECT_TRUE(knapsackCoverOff(layouter->scip));
+    }
+    ASSERT_GT(started.completeStartsOffered + (started.slotStart == 2) + (started.zoneStart == 2), 0)
+        << "no start holds a layout of the filled floor";
+
+    std::vector<std::string> differing;
+    SCIP_PARAM** params = SCIPgetParams(lean.scip);
+    for (int i = 0; i < SCIPgetNParams(lean.scip); ++i) {
+        const std::string name = SCIPparamGetName(params[i]);
+        if (ownParameters.count(name) > 0 || SCIPparamGetType(params[i]) != SCIP_PARAMTYPE_INT)
+            continue;
+        if (intParam(lean.scip, name) != intParam(withSpace.scip, name))
+            differing.push_back(name);
+    }
+    ASSERT_FALSE(differing.empty());
+    for (const std::string& name : differing)
+        EXPECT_EQ(name.rfind("heuristics/", 0), 0u) << name;
+
+    for (const std::string heuristic : {"alns", "rens", "subnlp", "mpec", "locks", "zeroobj", "fracdiving"}) {
+        const std::string freq = "heuristics/" + heuristic + "/freq";
+        EXPECT_EQ(intParam(lean.scip, freq), -1) << freq;
+        for (Layouter* layouter : {&started, &withoutStarts, &withSpace, &assignment})
+            EXPECT_NE(intParam(layouter->scip, freq), -1) << freq;
+    }
+    const std::string completion = "heuristics/completesol/freq";
+    EXPECT_EQ(intParam(lean.scip, completion), intParam(withSpace.scip, completion));
+    EXPECT_NE(intParam(lean.scip, completion), -1);
+}
+
 // Where no start holds a layout, the search has to find the first one after
 // all, and gets them on the fixed-floor model with space left free too.
 // b07-2-520L has none: its living room wishes the east facade and is deeper
