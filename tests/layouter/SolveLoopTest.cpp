@@ -24,12 +24,14 @@ namespace {
 using namespace kovra_test;
 
 // A single-floor programme that no solver proves optimal within a second or
-// two, so a run always has slices left to stop.
+// two (seven rooms: none in forty seconds), so a run always has slices left
+// to stop, while its first layouts come early (about a second and a half
+// for the search's first; eight rooms took two to four).
 std::shared_ptr<bg::Proposal> busyProposal()
 {
     std::vector<std::shared_ptr<bg::Requirement>> requirements;
-    const double areas[] = {18, 14, 12, 12, 10, 9, 8, 6};
-    for (int i = 0; i < 8; ++i)
+    const double areas[] = {18, 14, 12, 12, 10, 9, 8};
+    for (int i = 0; i < 7; ++i)
         requirements.push_back(makeRequirement(i, "Room " + std::to_string(i), areas[i], 0, {i == 0 ? -1 : 0}));
     return makeProposal(makeRectBuilding(14, 10), makeRequirementSet(requirements));
 }
@@ -41,6 +43,10 @@ struct Optimiser {
         layouter.solutions = &history;
         EXPECT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
         SCIPsetIntParam(layouter.scip, "display/verblevel", 0);
+        // Slices of CPU time: on a loaded machine (CI runs several test
+        // programs at once) wall-clock slices hold a fraction of a second's
+        // search, and a sanitized build then found no layout in sixty.
+        SCIPsetIntParam(layouter.scip, "timing/clocktype", 1);
     }
 
     SolutionHistory history;
