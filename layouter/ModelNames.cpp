@@ -73,6 +73,11 @@ std::string boundaryConsName(const std::string& direction, int index)
     return "Boundary_" + direction + "_auxiliary_" + roomTag(index);
 }
 
+std::string wallCoverConsName(const std::string& direction, int level, int edge)
+{
+    return "Wall_cover_" + direction + "_" + std::to_string(level) + "_" + std::to_string(edge);
+}
+
 std::string doorVarName(int i, int j)
 {
     return roomTag(i) + "_withDoorVar_" + roomTag(j);

@@ -46,6 +46,10 @@ std::string aspectConsName(bool horizontal, int index, bool lower);
 // "Boundary_" + direction + "_auxiliary_" + tag; direction "east", "south",
 // "west", "north" or "any".
 std::string boundaryConsName(const std::string& direction, int index);
+// "Wall_cover_" + direction + "_" + level + "_" + edge: the rooms standing on
+// one wall of a filled floor cover it (fixed-floor model); edge is the
+// wall's place in its outline's edge list.
+std::string wallCoverConsName(const std::string& direction, int level, int edge);
 // tag(i) + "_withDoorVar_" + tag(j).
 std::string doorVarName(int i, int j);
 // tag(i) + "_withDoorCons_" + tag(j) + suffix ("_xlhs", "_xrhs", "_ylhs",

@@ -168,10 +168,24 @@ std::array<ContactRow, 3> wallContactRows(const RoomVars& r, const std::string& 
     return {line, start, end};
 }
 
+SCIP_RETCODE addSwitchedContactRows(const StageInput& in, const RoomVars& room, const std::string& side,
+                                    const PolygonEdge& wall, SCIP_VAR* b, ContactOrder order)
+{
+    const double M = in.bigM;
+    for (ContactRow row : wallContactRows(room, side, wall, order)) {
+        // b = 1 states the row; b = 0 moves its bound by M.
+        row.terms.push_back({b, row.atLeast ? -M : M});
+        if (row.atLeast)
+            SCIP_CALL(addLinearRow(in.scip, "", row.bound - M, in.inf, row.terms));
+        else
+            SCIP_CALL(addLinearRow(in.scip, "", -in.inf, row.bound + M, row.terms));
+    }
+    return SCIP_OKAY;
+}
+
 SCIP_RETCODE addFacadeBlock(const StageInput& in, const RoomVars& room, const std::string& name,
                             const std::vector<SideWalls>& sides, ContactOrder order)
 {
-    const double M = in.bigM;
     ConsGuard choice(in.scip);
     SCIP_CALL(SCIPcreateConsBasicLinear(in.scip, &choice.cons, name.c_str(), 0, nullptr, nullptr, 1.0, in.inf));
     for (const SideWalls& side : sides) {
@@ -181,14 +195,7 @@ SCIP_RETCODE addFacadeBlock(const StageInput& in, const RoomVars& room, const st
             // recorded solutions.
             SCIP_CALL(addVariable(in.scip, &b, "", 0.0, 1.0, 0.0, SCIP_VARTYPE_BINARY));
             SCIP_CALL(SCIPaddCoefLinear(in.scip, choice.cons, b, 1.0));
-            for (ContactRow row : wallContactRows(room, side.side, wall, order)) {
-                // b = 1 states the row; b = 0 moves its bound by M.
-                row.terms.push_back({b, row.atLeast ? -M : M});
-                if (row.atLeast)
-                    SCIP_CALL(addLinearRow(in.scip, "", row.bound - M, in.inf, row.terms));
-                else
-                    SCIP_CALL(addLinearRow(in.scip, "", -in.inf, row.bound + M, row.terms));
-            }
+            SCIP_CALL(addSwitchedContactRows(in, room, side.side, wall, b, order));
         }
     }
     SCIP_CALL(SCIPaddCons(in.scip, choice.cons));

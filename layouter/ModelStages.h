@@ -92,6 +92,12 @@ enum class ContactOrder { LowerLimitFirst, StartLimitFirst };
 std::array<ContactRow, 3> wallContactRows(const modelsupport::RoomVars& room, const std::string& side,
                                           const PolygonEdge& wall, ContactOrder order);
 
+// The contact rows of `room` against `wall`, switched by the binary b: each
+// holds with b = 1 and is slack by M with b = 0.
+SCIP_RETCODE addSwitchedContactRows(const StageInput& in, const modelsupport::RoomVars& room,
+                                    const std::string& side, const PolygonEdge& wall, SCIP_VAR* b,
+                                    ContactOrder order);
+
 // Walls of one side label.
 struct SideWalls {
     const char* side;

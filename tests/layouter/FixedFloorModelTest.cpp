@@ -258,6 +258,49 @@ TEST(FixedFloorModelTest, FillAllAcceptsRoomsThatCoverTheFloorExactly)
     }
 }
 
+// "Fill All" on an L floor: a room along the south wall reaches past the
+// inner corner under the other arm, and the arm's room stands on the wall
+// that ends there. Each wall between two outer corners must be covered by
+// the rooms standing on it, and these two rooms do cover them; a room a
+// little short of the west wall leaves it uncovered (and the floor unfilled).
+TEST(FixedFloorModelTest, FillAllAcceptsAnLFloorTiledPastItsInnerCorner)
+{
+    const double t = getBuildingParameters().innerWallStrength;
+    const modelsupport::FloorData floors = modelsupport::computeFloorData(
+        makeLShapedBuilding(12, 10, 4, 4)->getFloors(), getBuildingParameters().outerWallStrength - 0.5 * t);
+    const BoundingBox box = floors.box(0);
+    // The inner corner: the one point of the outline inside its box.
+    Vec2 corner;
+    for (const PolygonEdge& edge : floors.polygons.at(0).getEdges())
+        if (edge.start.x > box.min.x + 1e-9 && edge.start.x < box.max.x - 1e-9 && edge.start.y > box.min.y + 1e-9 &&
+            edge.start.y < box.max.y - 1e-9)
+            corner = edge.start;
+    ASSERT_GT(corner.x, box.min.x);
+    const double southDepth = corner.y - box.min.y, armWidth = corner.x - box.min.x;
+    const double armDepth = box.max.y - corner.y, width = box.max.x - box.min.x;
+    const auto net = [t](double l, double w) { return (l - t) * (w - t); };
+    auto proposal = makeProposal(makeLShapedBuilding(12, 10, 4, 4),
+                                 makeRequirementSet({makeRequirement(0, "Living", net(width, southDepth)),
+                                                     makeRequirement(1, "Study", net(armWidth, armDepth))}));
+    Layouter layouter(proposal, 0);
+    ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+    std::vector<startlayout::ObstacleBox> obstacles;
+    for (const Obstacle& o : layouter.obstacles)
+        obstacles.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    for (const double shortBy : {0.0, 0.05}) {
+        SCOPED_TRACE(shortBy);
+        const std::vector<startlayout::PackedRoom> rooms = {
+            {0, box.min.x, box.min.y, width, southDepth},
+            {1, box.min.x, corner.y, armWidth, armDepth - shortBy},
+        };
+        const auto values = startlayout::modelValues(layouter.requirementSet->getRequirements(), rooms, obstacles, t,
+                                                     getBuildingParameters().doorWidth);
+        bool accepted = false;
+        ASSERT_EQ(startlayout::offerCompleteSolution(layouter.scip, layouter.variables, values, accepted), SCIP_OKAY);
+        EXPECT_EQ(accepted, shortBy == 0.0);
+    }
+}
+
 // A brief of eight rooms on an L floor they must fill, which has layouts
 // (the best about 3.91). The solver's knapsack cover cuts, made at the root
 // from aggregated rows, declared it to have none there when presolving did

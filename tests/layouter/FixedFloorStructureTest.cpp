@@ -3,12 +3,15 @@
 // read-back rely on, the facade blocks per wish, and the big-M.
 
 #include "layouter/Layouter.h"
+#include "model/BuildingParameters.h"
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 #include <scip/cons_linear.h>
+#include <scip/cons_nonlinear.h>
 
+#include <map>
 #include <set>
 
 using namespace kovra_test;
@@ -121,6 +124,60 @@ INSTANTIATE_TEST_SUITE_P(
                       FacadeCase{"EastOnLShape", {"east"}, "Bedroom", true, {{east, 2}}},
                       FacadeCase{"EntranceOnLShape", {"whatever"}, "Entrance", true, {{any, 6}}}),
     [](const ::testing::TestParamInfo<FacadeCase>& info) { return std::string(info.param.name); });
+
+// "Fill All" on: a row for each wall between two outer corners, the rooms
+// standing on it as long as the wall (a millimetre's leeway); none for the
+// L's two walls that end at its inner corner, none where space may stay free.
+// Per row: its name without the edge's place, and the wall's length.
+std::map<std::string, double> wallCovers(const Layouter& layouter)
+{
+    std::map<std::string, double> covers;
+    SCIP_CONS** conss = SCIPgetOrigConss(layouter.scip);
+    for (int i = 0; i < SCIPgetNOrigConss(layouter.scip); ++i) {
+        const std::string name = SCIPconsGetName(conss[i]);
+        if (name.rfind("Wall_cover_", 0) == 0)
+            covers[name.substr(0, name.rfind('_'))] = SCIPgetLhsNonlinear(conss[i]) + 1e-3;
+    }
+    return covers;
+}
+
+TEST(WallCoverTest, FilledFloorsCoverTheirWallsBetweenOuterCorners)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double d = 2.0 * (parameters.outerWallStrength - 0.5 * parameters.innerWallStrength);
+    struct Case {
+        const char* name;
+        std::shared_ptr<bg::Building> building;
+        int allowFreeSpace;
+        std::map<std::string, double> expected;
+    };
+    const std::vector<Case> cases = {
+        {"rectangle", makeRectBuilding(12, 10), 0,
+         {{"Wall_cover_east_0", 10 - d}, {"Wall_cover_south_0", 12 - d}, {"Wall_cover_west_0", 10 - d},
+          {"Wall_cover_north_0", 12 - d}}},
+        {"L", makeLShapedBuilding(12, 10, 4, 4), 0,
+         {{"Wall_cover_east_0", 6 - d}, {"Wall_cover_south_0", 12 - d}, {"Wall_cover_west_0", 10 - d},
+          {"Wall_cover_north_0", 8 - d}}},
+        {"two storeys", makeRectBuilding(9, 8, 2), 0,
+         {{"Wall_cover_east_0", 8 - d}, {"Wall_cover_south_0", 9 - d}, {"Wall_cover_west_0", 8 - d},
+          {"Wall_cover_north_0", 9 - d}, {"Wall_cover_east_1", 8 - d}, {"Wall_cover_south_1", 9 - d},
+          {"Wall_cover_west_1", 8 - d}, {"Wall_cover_north_1", 9 - d}}},
+        {"free space", makeRectBuilding(12, 10), 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = makeRequirementSet({makeRequirement(0, "Living", 40), makeRequirement(1, "Bedroom", 30, 0),
+                                       makeRequirement(2, "Study", 30, c.building->getFloors().size() > 1 ? 1 : 0)});
+        Layouter layouter(makeProposal(c.building, set), c.allowFreeSpace);
+        ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+        const std::map<std::string, double> covers = wallCovers(layouter);
+        ASSERT_EQ(covers.size(), c.expected.size());
+        for (const auto& [name, length] : c.expected) {
+            ASSERT_EQ(covers.count(name), 1u) << name;
+            EXPECT_NEAR(covers.at(name), length, 1e-9) << name;
+        }
+    }
+}
 
 TEST(BigMTest, ComesFromTheFloorsExtentWhereverItLies)
 {
