@@ -99,7 +99,6 @@ bool DifferenceSystem::parentsCycle()
 
 bool DifferenceSystem::solve()
 {
-    std::vector<double> forward, backward;
     if (!shortestPaths(false, forward) || !shortestPaths(true, backward))
         return false;
     // x_v ≤ x_0 + d(0 → v) is the latest value; x_v ≥ x_0 − d(v → 0) the

@@ -65,6 +65,7 @@ private:
     std::vector<int> queue, parent;
     std::vector<char> queued, mark;
     std::vector<int> first, next;
+    std::vector<double> forward, backward;
 };
 
 } // namespace startlayout

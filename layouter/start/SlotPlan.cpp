@@ -34,6 +34,7 @@ constexpr double margin = 1e-7;
 // included, as the model's l and w), net areas.
 struct Need {
     int index = 0, level = 0;
+    int floor = 0; // the plan's floor of its level
     double lmin = 0, lmax = 0, wmin = 0, wmax = 0;
     double amin = 0, amax = 0;
     double ratioMin = 0, ratioMax = 0;
@@ -42,6 +43,14 @@ struct Need {
     unsigned wish = 0;
     double targetL = 0, targetW = 0;
     std::vector<int> doors; // every room it shares a door with, once
+    // The last few answers of `shortestWidth`, by the greatest width it was
+    // given: a placement asks for the same few dozens of times, and each
+    // answer tries 25 widths.
+    struct WidthAnswer {
+        double top = std::numeric_limits<double>::quiet_NaN(), t = 0.0, width = 0.0;
+    };
+    mutable std::array<WidthAnswer, 4> shortestWidths;
+    mutable std::size_t nextShortestWidth = 0;
 };
 
 // What the room's limits allow for its length at gross width w: its length
@@ -67,14 +76,10 @@ bool lengthRange(const Need& s, double w, double t, double& lo, double& hi)
     return lo <= hi;
 }
 
-// The width within the room's limits and `cap` at which it needs the least
-// length, the nearest to its target among equals; NaN where no width up to
-// the cap leaves it a length.
-double shortestWidth(const Need& s, double cap, double t)
+// The width up to `top` at which the room needs the least length, the
+// nearest to its target among equals (`shortestWidth`).
+double leastLengthWidth(const Need& s, double top, double t)
 {
-    const double top = std::min(s.wmax, cap);
-    if (top < s.wmin - eps)
-        return std::nan("");
     const double bottom = std::min(s.wmin, top);
     double best = std::nan(""), bestLength = std::numeric_limits<double>::infinity(), bestOff = 0.0;
     constexpr int steps = 24;
@@ -91,6 +96,23 @@ double shortestWidth(const Need& s, double cap, double t)
         }
     }
     return best;
+}
+
+// The width within the room's limits and `cap` at which it needs the least
+// length, the nearest to its target among equals; NaN where no width up to
+// the cap leaves it a length.
+double shortestWidth(const Need& s, double cap, double t)
+{
+    const double top = std::min(s.wmax, cap);
+    if (top < s.wmin - eps)
+        return std::nan("");
+    for (const Need::WidthAnswer& known : s.shortestWidths)
+        if (known.top == top && known.t == t)
+            return known.width;
+    Need::WidthAnswer& answer = s.shortestWidths[s.nextShortestWidth];
+    s.nextShortestWidth = (s.nextShortestWidth + 1) % s.shortestWidths.size();
+    answer = {top, t, leastLengthWidth(s, top, t)};
+    return answer.width;
 }
 
 // The width within the room's limits and `cap` at which it may be longest,
@@ -178,6 +200,34 @@ struct Plan {
     std::vector<Place> places;
 };
 
+// The candidate placements of a room, each a copy of the plan with the room
+// put in. The copies stay between rounds, so that copying a plan over one
+// reuses the memory it held: a placement tries dozens of candidates, each a
+// plan of a few dozen lists, and allocating them anew took a third of the
+// plan's time. A plan added must not be one of the list's own.
+class PlanList {
+public:
+    void clear() { used = 0; }
+    Plan& add(const Plan& from)
+    {
+        if (used == plans.size())
+            plans.emplace_back();
+        Plan& c = plans[used++];
+        c = from;
+        return c;
+    }
+    // Takes back the plan added last (it did not hold).
+    void dropLast() { --used; }
+    std::size_t size() const { return used; }
+    Plan& operator[](std::size_t k) { return plans[k]; }
+    const Plan* begin() const { return plans.data(); }
+    const Plan* end() const { return plans.data() + used; }
+
+private:
+    std::vector<Plan> plans;
+    std::size_t used = 0;
+};
+
 class Planner {
 public:
     // Transposed, the requirements are read x for y (a room's length its
@@ -216,7 +266,7 @@ private:
     // room where the level has no corridor.
     bool joinedToBand(const Need& s) const
     {
-        const int hub = hubs[static_cast<std::size_t>(floorOfLevel.at(s.level))];
+        const int hub = hubs[static_cast<std::size_t>(s.floor)];
         return std::any_of(s.doors.begin(), s.doors.end(),
                            [&](int d) { return needs[static_cast<std::size_t>(d)].corridor || hub == d; });
     }
@@ -226,18 +276,18 @@ private:
     bool facades(const Plan& plan, int i);
     double evaluate(const Plan& plan);
 
-    void candidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    void candidates(const Plan& plan, int i, PlanList& out) const;
     // Of the placements of room i in `all`, the best that hold, as options
     // gives them.
-    std::vector<Plan> bestOf(std::vector<Plan>& all, int i, double temperature);
+    std::vector<Plan> bestOf(PlanList& all, int i, double temperature);
     // With `longest`, only the fronts of a room bound to the west or east
     // facade as deep as lets it be longest, tried where it has no other
     // place (options).
-    void frontCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool longest = false) const;
-    void backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const;
+    void frontCandidates(const Plan& plan, int i, PlanList& out, bool longest = false) const;
+    void backCandidates(const Plan& plan, int i, PlanList& out) const;
     // With `cornerLines`, only the places from the line of a missing
     // corner's side, tried where a room has no other place (options).
-    void columnCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool cornerLines = false) const;
+    void columnCandidates(const Plan& plan, int i, PlanList& out, bool cornerLines = false) const;
     // The plan with the stairs added, each way that holds, best first; the
     // plan itself where there are no stairs to join.
     std::vector<Plan> stairOptions(const Plan& plan, std::vector<int>& failures);
@@ -314,6 +364,12 @@ private:
     std::vector<int> position; // each room's place in the attempt's sequence; -1 outside it
     Plan deepest;              // the plan that placed the most rooms
     int deepestCount = -1;
+    // The candidates of the room being placed, and of its partners while
+    // those are checked (`options`, `partnersFit`).
+    PlanList placements, partnerPlacements;
+    // Scratch of `build`: a level's rooms of the band and the rows, and those
+    // nearer the band than a column.
+    std::vector<int> rowRooms, nearerRooms;
 };
 
 Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const modelsupport::FloorData& data,
@@ -352,6 +408,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         Need& s = needs[i];
         s.index = static_cast<int>(i);
         s.level = q.getLevel();
+        s.floor = floorOfLevel.at(s.level);
         const GrossExtents extents = grossExtents(q, t);
         s.lmin = extents.lmin;
         s.lmax = extents.lmax;
@@ -684,7 +741,8 @@ bool Planner::build(const Plan& plan)
         // Columns stand west and east of the rooms of the band and the rows
         // that lie level with them, and of the columns nearer the band; a
         // row's room above or below a column's room may pass it.
-        std::vector<int> inRows;
+        std::vector<int>& inRows = rowRooms;
+        inRows.clear();
         for (const int c : lp.band)
             inRows.push_back(c);
         for (int zone = 0; zone < 2; ++zone)
@@ -701,7 +759,8 @@ bool Planner::build(const Plan& plan)
             const std::vector<Column>& columns = lp.columns[side];
             // The rooms between this column and the band, and east columns
             // east of the west ones.
-            std::vector<int> nearer = inRows;
+            std::vector<int>& nearer = nearerRooms;
+            nearer = inRows;
             if (side == 1)
                 for (const Column& west : lp.columns[0])
                     nearer.insert(nearer.end(), west.rooms.begin(), west.rooms.end());
@@ -732,7 +791,7 @@ bool Planner::build(const Plan& plan)
         const Place& place = plan.places[i];
         if (place.where == Where::none)
             continue;
-        const Floor& f = floors[static_cast<std::size_t>(floorOfLevel.at(needs[i].level))];
+        const Floor& f = floors[static_cast<std::size_t>(needs[i].floor)];
         if (place.y < f.y0 - eps || place.y + place.w > f.y1 + eps)
             return false;
         // A missing corner of the floor: rooms level with it keep to its side.
@@ -772,7 +831,7 @@ bool Planner::facades(const Plan& plan, int i)
 {
     const Place& place = plan.places[static_cast<std::size_t>(i)];
     const Need& s = needs[static_cast<std::size_t>(i)];
-    const Floor& f = floors[static_cast<std::size_t>(floorOfLevel.at(s.level))];
+    const Floor& f = floors[static_cast<std::size_t>(s.floor)];
     const unsigned sides = s.wish | place.facing;
     const int a = p[static_cast<std::size_t>(i)], b = r[static_cast<std::size_t>(i)];
     const double y = place.y, top = place.y + place.w;
@@ -862,7 +921,7 @@ bool Planner::door(const Plan& plan, int a, int b)
         std::swap(pa, pb);
         std::swap(a, b);
     }
-    const LevelPlan& lp = plan.levels[static_cast<std::size_t>(floorOfLevel.at(sa.level))];
+    const LevelPlan& lp = plan.levels[static_cast<std::size_t>(sa.floor)];
     const std::size_t ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
     auto overlapX = [&]() {
         system.atLeast(p[ua], r[ub], D);
@@ -977,10 +1036,10 @@ void renumber(Plan& plan, int li, int zone)
                 plan.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
 }
 
-void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool longest) const
+void Planner::frontCandidates(const Plan& plan, int i, PlanList& out, bool longest) const
 {
     const Need& s = needs[static_cast<std::size_t>(i)];
-    const int li = floorOfLevel.at(s.level);
+    const int li = s.floor;
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     for (int zone = 0; zone < 2; ++zone) {
         const double d = depth(lp, zone);
@@ -1015,24 +1074,25 @@ void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out, b
         for (const double w : widths) {
             const bool full = std::fabs(w - d) <= eps;
             for (std::size_t k = 0; k <= slots.size(); ++k) {
-                std::vector<unsigned> facings{0u};
+                std::array<unsigned, 2> facings{0u, 0u};
+                std::size_t facingCount = 1;
                 if (s.entrance) {
-                    facings.clear();
+                    facingCount = 0;
                     if (full)
-                        facings.push_back(facade);
+                        facings[facingCount++] = facade;
                     else if (k == 0)
-                        facings.push_back(sideWest);
+                        facings[facingCount++] = sideWest;
                     if (!full && k == slots.size())
-                        facings.push_back(sideEast);
+                        facings[facingCount++] = sideEast;
                 }
-                for (const unsigned facing : facings) {
-                    Plan c = plan;
+                for (std::size_t m = 0; m < facingCount; ++m) {
+                    Plan& c = out.add(plan);
                     std::vector<Slot>& cs = c.levels[static_cast<std::size_t>(li)].slots[zone];
                     cs.insert(cs.begin() + static_cast<std::ptrdiff_t>(k), Slot{{i}, {}});
                     renumber(c, li, zone);
                     c.places[static_cast<std::size_t>(i)].longest = longest;
-                    if (setPlace(c, i, Where::front, zone, static_cast<int>(k), y(w), w, facing))
-                        out.push_back(std::move(c));
+                    if (!setPlace(c, i, Where::front, zone, static_cast<int>(k), y(w), w, facings[m]))
+                        out.dropLast();
                 }
             }
         }
@@ -1049,20 +1109,20 @@ void Planner::frontCandidates(const Plan& plan, int i, std::vector<Plan>& out, b
             if (std::isnan(w))
                 continue;
             for (int end = 0; end < 2; ++end) {
-                Plan c = plan;
+                Plan& c = out.add(plan);
                 std::vector<int>& front = c.levels[static_cast<std::size_t>(li)].slots[zone][k].front;
                 front.insert(end == 0 ? front.begin() : front.end(), i);
-                if (setPlace(c, i, Where::front, zone, static_cast<int>(k), y(w), w, 0u))
-                    out.push_back(std::move(c));
+                if (!setPlace(c, i, Where::front, zone, static_cast<int>(k), y(w), w, 0u))
+                    out.dropLast();
             }
         }
     }
 }
 
-void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) const
+void Planner::backCandidates(const Plan& plan, int i, PlanList& out) const
 {
     const Need& s = needs[static_cast<std::size_t>(i)];
-    const int li = floorOfLevel.at(s.level);
+    const int li = s.floor;
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     for (int zone = 0; zone < 2; ++zone) {
         const double d = depth(lp, zone);
@@ -1073,11 +1133,12 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
             if (slot.front.empty())
                 continue;
             // The room behind the slot's fronts, after its rooms behind or before them.
-            const auto putBehind = [&](Plan c, int end, double y, double w, unsigned facing) {
+            // `c` is the list's last plan.
+            const auto putBehind = [&](Plan& c, int end, double y, double w, unsigned facing) {
                 std::vector<int>& back = c.levels[static_cast<std::size_t>(li)].slots[zone][k].back;
                 back.insert(end == 0 ? back.end() : back.begin(), i);
-                if (setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, facing))
-                    out.push_back(std::move(c));
+                if (!setPlace(c, i, Where::back, zone, static_cast<int>(k), y, w, facing))
+                    out.dropLast();
             };
             double deepestFront = 0.0, leastFront = 0.0;
             int partner = -1;
@@ -1109,7 +1170,7 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
                 for (int end = 0; end < 2; ++end) {
                     if (end == 1 && slot.back.empty())
                         break;
-                    Plan c = plan;
+                    Plan& c = out.add(plan);
                     Slot& cs = c.levels[static_cast<std::size_t>(li)].slots[zone][k];
                     // Fronts deeper than the room leaves give way, where their limits let them.
                     bool fits = true;
@@ -1122,11 +1183,13 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
                             fits = fits && setPlace(c, j, Where::front, zone, static_cast<int>(k), y, fw, fp.facing);
                         }
                     }
-                    if (!fits)
+                    if (!fits) {
+                        out.dropLast();
                         continue;
+                    }
                     const double y = zone == 0 ? floors[static_cast<std::size_t>(lp.floor)].y0
                                                : floors[static_cast<std::size_t>(lp.floor)].y1 - w;
-                    putBehind(std::move(c), end, y, w, s.entrance ? facade : 0u);
+                    putBehind(c, end, y, w, s.entrance ? facade : 0u);
                 }
             }
             // Or, joined to a front it cannot meet from the facade, standing
@@ -1145,15 +1208,15 @@ void Planner::backCandidates(const Plan& plan, int i, std::vector<Plan>& out) co
             if (std::isnan(w) || std::fabs(deepestFront + w - d) <= eps)
                 continue;
             for (int end = 0; end < 2 && (end == 0 || !slot.back.empty()); ++end)
-                putBehind(plan, end, zone == 0 ? lp.yb - deepestFront - w : lp.yb + lp.cw + deepestFront, w, 0u);
+                putBehind(out.add(plan), end, zone == 0 ? lp.yb - deepestFront - w : lp.yb + lp.cw + deepestFront, w, 0u);
         }
     }
 }
 
-void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out, bool cornerLines) const
+void Planner::columnCandidates(const Plan& plan, int i, PlanList& out, bool cornerLines) const
 {
     const Need& s = needs[static_cast<std::size_t>(i)];
-    const int li = floorOfLevel.at(s.level);
+    const int li = s.floor;
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
     const Floor& f = floors[static_cast<std::size_t>(lp.floor)];
     auto facingAt = [&](double y, double width, int side, bool outer) -> std::vector<unsigned> {
@@ -1277,14 +1340,14 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out, 
             const bool outer = side == 0 ? k == 0 : k == columns.size();
             for (const auto& [y, w] : whole) {
                 for (const unsigned facing : facingAt(y, w, side, outer)) {
-                    Plan c = plan;
+                    Plan& c = out.add(plan);
                     std::vector<Column>& cc = c.levels[static_cast<std::size_t>(li)].columns[side];
                     cc.insert(cc.begin() + static_cast<std::ptrdiff_t>(k), Column{{i}});
                     for (std::size_t m = 0; m < cc.size(); ++m)
                         for (const int j : cc[m].rooms)
                             c.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
-                    if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
-                        out.push_back(std::move(c));
+                    if (!setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
+                        out.dropLast();
                 }
             }
         }
@@ -1303,10 +1366,10 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out, 
                 if (from - bottom >= s.wmin - eps)
                     for (const auto& [y, w] : spans(bottom, from, side))
                         for (const unsigned facing : facingAt(y, w, side, outer)) {
-                            Plan c = plan;
+                            Plan& c = out.add(plan);
                             c.levels[static_cast<std::size_t>(li)].columns[side][k].rooms.push_back(i);
-                            if (setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
-                                out.push_back(std::move(c));
+                            if (!setPlace(c, i, Where::column, side, static_cast<int>(k), y, w, facing))
+                                out.dropLast();
                         }
                 bottom = std::max(bottom, to);
             }
@@ -1314,7 +1377,7 @@ void Planner::columnCandidates(const Plan& plan, int i, std::vector<Plan>& out, 
     }
 }
 
-void Planner::candidates(const Plan& plan, int i, std::vector<Plan>& out) const
+void Planner::candidates(const Plan& plan, int i, PlanList& out) const
 {
     out.clear();
     frontCandidates(plan, i, out);
@@ -1329,7 +1392,7 @@ void Planner::candidates(const Plan& plan, int i, std::vector<Plan>& out) const
 
 std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
 {
-    std::vector<Plan> all;
+    PlanList& all = placements;
     candidates(plan, i, all);
     std::vector<Plan> best = bestOf(all, i, temperature);
     // No place at all: a column's place from a missing corner's side, or
@@ -1347,7 +1410,7 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
     return best;
 }
 
-std::vector<Plan> Planner::bestOf(std::vector<Plan>& all, int i, double temperature)
+std::vector<Plan> Planner::bestOf(PlanList& all, int i, double temperature)
 {
     std::vector<std::pair<double, std::size_t>> scored;
     std::normal_distribution<double> noise(0.0, 1.0);
@@ -1371,7 +1434,7 @@ std::vector<Plan> Planner::bestOf(std::vector<Plan>& all, int i, double temperat
 
 bool Planner::partnersFit(const Plan& plan, int i)
 {
-    std::vector<Plan> trial;
+    PlanList& trial = partnerPlacements;
     for (const int j : needs[static_cast<std::size_t>(i)].doors) {
         if (plan.places[static_cast<std::size_t>(j)].where != Where::none)
             continue;
