@@ -94,7 +94,7 @@ SCIP_RETCODE Layouter::buildFixedFloorModel()
     SCIP_CALL(modelstages::addAspectRatioRows(input));
     SCIP_CALL(fixedfloor::addFacadeRows(input));
     if (allowFreeSpace == 0)
-        SCIP_CALL(fixedfloor::addWallCoverRows(input, obstacles));
+        SCIP_CALL(modelstages::addWallCoverRows(input, obstacles, false));
     SCIP_CALL(fixedfloor::addDoorRows(input, parameters->doorWidth, t));
 
     // With free space allowed the slot plan and the zones give the first

@@ -19,10 +19,6 @@ SCIP_RETCODE addObstacleRows(const StageInput& in, const std::vector<Obstacle>& 
 SCIP_RETCODE addNonOverlapRows(const StageInput& in);
 // Rooms reach the facades they wish for; entrances reach some facade.
 SCIP_RETCODE addFacadeRows(const StageInput& in);
-// A filled floor: along each wall between two outer corners that no
-// obstacle reaches, the rooms standing on it cover its whole length (rows
-// named wallCoverConsName).
-SCIP_RETCODE addWallCoverRows(const StageInput& in, const std::vector<Obstacle>& obstacles);
 // Rooms named in an adjacency list touch and share a wall at least
 // doorWidth + t long, as in the floor-assignment model; t is the inner wall
 // thickness.

@@ -150,6 +150,8 @@ SCIP_RETCODE Layouter::buildFloorAssignmentModel()
     SCIP_CALL(floorassignment::addNonOverlapRows(input));
     SCIP_CALL(modelstages::addAspectRatioRows(input));
     SCIP_CALL(floorassignment::addFacadeRows(input));
+    if (allowFreeSpace == 0)
+        SCIP_CALL(modelstages::addWallCoverRows(input, obstacles, true));
     SCIP_CALL(floorassignment::addConnectionRows(input, parameters->doorWidth, t));
 
     SCIP_CALL(includeRecorder(false));

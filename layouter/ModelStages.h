@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Obstacle;
+
 namespace bg {
 class Requirement;
 }
@@ -97,6 +99,13 @@ std::array<ContactRow, 3> wallContactRows(const modelsupport::RoomVars& room, co
 SCIP_RETCODE addSwitchedContactRows(const StageInput& in, const modelsupport::RoomVars& room,
                                     const std::string& side, const PolygonEdge& wall, SCIP_VAR* b,
                                     ContactOrder order);
+
+// A filled floor: along each wall between two outer corners that no
+// obstacle reaches, the rooms standing on it cover its whole length (rows
+// named wallCoverConsName). With `levelsChosen` (the floor-assignment model)
+// a room that may go on any floor stands on a level's wall only when its
+// binary of that level is 1.
+SCIP_RETCODE addWallCoverRows(const StageInput& in, const std::vector<Obstacle>& obstacles, bool levelsChosen);
 
 // Walls of one side label.
 struct SideWalls {

@@ -11,11 +11,13 @@
 #include "support/ModelFixtures.h"
 
 #include <gtest/gtest.h>
+#include <scip/cons_nonlinear.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <ostream>
 
 using namespace kovra_test;
@@ -239,6 +241,43 @@ TEST(FloorAssignmentSolveTest, TwoStoreyHouseKeepsEveryRule)
     ASSERT_TRUE(solveAndApply(layouter, history, "TwoStoreyHouse", kHouseSeconds))
         << "no layout within " << kHouseSeconds << " s";
     EXPECT_EQ(proposal->getRooms()[6]->level, 1) << "the bedroom joins the corridor upstairs";
+    expectSoundLayout(layouter, proposal);
+}
+
+// "Fill All" with a room on any floor: each floor's walls between outer
+// corners are covered by the rooms that land on that floor. The living room
+// fills the ground floor alone (with the study there the two would need more
+// than it has), so the study must land on level 1 and fill it: each level
+// gets its four rows, the study counted on both and the living room on its
+// own only, and the solver finds the layout the rows must not cut off.
+TEST(FloorAssignmentSolveTest, FilledFloorsAreCoveredByTheRoomsThatLandOnThem)
+{
+    auto proposal = makeProposal(twoFloors(), makeRequirementSet({makeRequirement(0, "Living", 60, 0),
+                                                                  makeRequirement(1, "Study", 40, bg::anyFloor)}));
+    Layouter layouter(proposal, 0);
+    SolutionHistory history;
+    layouter.solutions = &history;
+    ASSERT_EQ(layouter.buildFloorAssignmentModel(), SCIP_OKAY);
+
+    std::map<std::string, int> terms; // per row, without the wall's place: how many rooms may stand on it
+    SCIP_CONS** conss = SCIPgetOrigConss(layouter.scip);
+    for (int i = 0; i < SCIPgetNOrigConss(layouter.scip); ++i) {
+        const std::string name = SCIPconsGetName(conss[i]);
+        if (name.rfind("Wall_cover_", 0) != 0)
+            continue;
+        SCIP_EXPR* expr = SCIPgetExprNonlinear(conss[i]);
+        const bool sum = std::string(SCIPexprhdlrGetName(SCIPexprGetHdlr(expr))) == "sum";
+        terms[name.substr(0, name.rfind('_'))] = sum ? SCIPexprGetNChildren(expr) : 1;
+    }
+    ASSERT_EQ(terms.size(), 8u);
+    for (const char* side : {"east", "south", "west", "north"}) {
+        EXPECT_EQ(terms[std::string("Wall_cover_") + side + "_0"], 2) << side;
+        EXPECT_EQ(terms[std::string("Wall_cover_") + side + "_1"], 1) << side;
+    }
+
+    ASSERT_TRUE(solveAndApply(layouter, history, "FilledFloorsAreCoveredByTheRoomsThatLandOnThem"))
+        << "no layout within " << kSeconds << " s";
+    EXPECT_EQ(proposal->getRooms()[1]->level, 1) << "the study fills the upper floor";
     expectSoundLayout(layouter, proposal);
 }
 
