@@ -111,8 +111,14 @@ protected:
         return selection == wxNOT_FOUND ? nullptr : frame->getNotebook()->GetPage(static_cast<size_t>(selection));
     }
 
-    // Lets every queued event run: the tree's posts and the window's answers.
-    void settle() { pumpEvents(50); }
+    // Lets every queued event run: the tree's posts, the window's answers and
+    // what those post in turn. On a loaded machine the 50 ms alone may end
+    // before they have all run, so it goes on until nothing waits.
+    void settle()
+    {
+        pumpEvents(50);
+        pumpEventsUntil([] { return !wxTheApp->HasPendingEvents(); });
+    }
 
     wxWeakRef<MainFrame> frame;
     ProjectPane* pane = nullptr;
@@ -162,6 +168,12 @@ TEST_F(ProjectPaneTest, AnObjectAddedJustBeforeARebuildIsListedOnce)
 
 TEST_F(ProjectPaneTest, SelectingABuildingTwiceOpensOnePageAndItsRibbon)
 {
+    // The user works in the tree, which keeps the focus. Without it the
+    // focus wanders from the ribbon to the notebook's tabs as pages open and
+    // ribbon pages hide, and under load (the sanitized build beside other
+    // tests) this test once found the site's page selected after the house
+    // had been selected again.
+    tree->SetFocus();
     const wxDataViewItem houseItem = item(pane->buildingsItem, "House");
     userSelect(houseItem);
     userSelect(houseItem); // before the first open was handled
