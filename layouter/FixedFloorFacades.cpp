@@ -1,5 +1,4 @@
 #include "layouter/FixedFloorStages.h"
-#include "layouter/Layouter.h"
 #include "layouter/ModelNames.h"
 #include "model/Requirement.h"
 
