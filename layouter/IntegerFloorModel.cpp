@@ -64,11 +64,11 @@ SCIP_RETCODE addIndicatorRow(SCIP* scip, SCIP_VAR* binary, const std::vector<Ter
     std::vector<double> coefs;
     for (const Term& term : terms) {
         vars.push_back(term.var);
-        coefs.push_back(term.coef);
+        coefs.push_back(asWritten(term.coef));
     }
     ConsGuard row(scip);
     SCIP_CALL(SCIPcreateConsBasicIndicator(scip, &row.cons, "", binary, static_cast<int>(vars.size()), vars.data(),
-                                           coefs.data(), rhs));
+                                           coefs.data(), asWritten(rhs)));
     SCIP_CALL(SCIPaddCons(scip, row.cons));
     return SCIP_OKAY;
 }

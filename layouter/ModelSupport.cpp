@@ -5,9 +5,22 @@
 #include "model/Building.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
 
 namespace modelsupport {
+
+double asWritten(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    double read = value;
+    std::from_chars(text, written.ptr, read);
+    return read;
+}
 
 SCIP_RETCODE addLinearRow(SCIP* scip, const std::string& name, double lhs, double rhs,
                           const std::vector<Term>& terms)
@@ -18,11 +31,11 @@ SCIP_RETCODE addLinearRow(SCIP* scip, const std::string& name, double lhs, doubl
     coefs.reserve(terms.size());
     for (const Term& term : terms) {
         vars.push_back(term.var);
-        coefs.push_back(term.coef);
+        coefs.push_back(asWritten(term.coef));
     }
     SCIP_CONS* cons = nullptr;
     SCIP_CALL(SCIPcreateConsBasicLinear(scip, &cons, name.c_str(), static_cast<int>(vars.size()),
-                                        vars.data(), coefs.data(), lhs, rhs));
+                                        vars.data(), coefs.data(), asWritten(lhs), asWritten(rhs)));
     const SCIP_RETCODE added = SCIPaddCons(scip, cons);
     SCIP_CALL(SCIPreleaseCons(scip, &cons));
     SCIP_CALL(added);
@@ -37,18 +50,18 @@ SCIP_RETCODE addQuadraticRow(SCIP* scip, const std::string& name, double lhs, do
     std::vector<double> linCoefs, quadCoefs;
     for (const Term& term : linear) {
         linVars.push_back(term.var);
-        linCoefs.push_back(term.coef);
+        linCoefs.push_back(asWritten(term.coef));
     }
     for (const BilinearTerm& term : bilinear) {
         quadVars1.push_back(term.var1);
         quadVars2.push_back(term.var2);
-        quadCoefs.push_back(term.coef);
+        quadCoefs.push_back(asWritten(term.coef));
     }
     SCIP_CONS* cons = nullptr;
     SCIP_CALL(SCIPcreateConsBasicQuadraticNonlinear(
         scip, &cons, name.c_str(), static_cast<int>(linVars.size()), linVars.data(),
         linCoefs.data(), static_cast<int>(quadVars1.size()), quadVars1.data(), quadVars2.data(),
-        quadCoefs.data(), lhs, rhs));
+        quadCoefs.data(), asWritten(lhs), asWritten(rhs)));
     const SCIP_RETCODE added = SCIPaddCons(scip, cons);
     SCIP_CALL(SCIPreleaseCons(scip, &cons));
     SCIP_CALL(added);
@@ -72,7 +85,7 @@ SCIP_RETCODE switchOffUnsoundCuts(SCIP* scip)
 SCIP_RETCODE addVariable(SCIP* scip, SCIP_VAR** var, const std::string& name, double lb,
                          double ub, double obj, SCIP_VARTYPE type)
 {
-    SCIP_CALL(SCIPcreateVarBasic(scip, var, name.c_str(), lb, ub, obj, type));
+    SCIP_CALL(SCIPcreateVarBasic(scip, var, name.c_str(), asWritten(lb), asWritten(ub), asWritten(obj), type));
     const SCIP_RETCODE added = SCIPaddVar(scip, *var);
     SCIP_VAR* own = *var;
     if (added != SCIP_OKAY)

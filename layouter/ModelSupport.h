@@ -32,6 +32,13 @@ namespace modelsupport {
 SCIP_RETCODE createSolver(SCIP** scip);
 SCIP_RETCODE switchOffUnsoundCuts(SCIP* scip);
 
+// A number of the model as the model's file holds it: SCIP writes 15
+// significant digits. Every number goes into the model so, and a file
+// written of a model gives that model back bit for bit. The solver's path
+// turns on the last bits of a coefficient, so the search read back from the
+// file (SCIP's command line, a bug report) is the application's own.
+double asWritten(double value);
+
 struct Term {
     SCIP_VAR* var;
     double coef;

@@ -20,8 +20,13 @@
 
 #include <gtest/gtest.h>
 #include <scip/scip.h>
+#include <scip/scipdefplugins.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstring>
+#include <memory>
 #include <map>
 #include <set>
 #include <vector>
@@ -92,6 +97,137 @@ TEST_P(ExampleProjectTest, OpensBuildsAndSolvesToASoundLayout)
     rules.doors = true;
     const auto problems = checkLayout(proposal, rules);
     EXPECT_TRUE(problems.empty()) << file << ":\n" << describe(problems);
+}
+
+// A quadratic row's terms: each product of variables (their places in the
+// problem, a square twice) with its coefficient, the constant under the
+// empty product. Built and read from a file, a row's expression may differ
+// in form ((c·u)·v or c·(u·v), terms in another order); its terms do not.
+// Empty where the expression is not a sum of such products.
+std::map<std::vector<int>, double> termsOf(SCIP* scip, SCIP_EXPR* expr)
+{
+    std::map<std::vector<int>, double> terms;
+    auto product = [&](SCIP_EXPR* e, double coef, std::vector<int>& vars) {
+        if (SCIPisExprVar(scip, e)) {
+            vars.push_back(SCIPvarGetProbindex(SCIPgetVarExprVar(e)));
+            return coef;
+        }
+        if (SCIPisExprPower(scip, e) && SCIPgetExponentExprPow(e) == 2.0 && SCIPisExprVar(scip, SCIPexprGetChildren(e)[0])) {
+            const int at = SCIPvarGetProbindex(SCIPgetVarExprVar(SCIPexprGetChildren(e)[0]));
+            vars.insert(vars.end(), {at, at});
+            return coef;
+        }
+        if (!SCIPisExprProduct(scip, e))
+            return std::nan("");
+        coef *= SCIPgetCoefExprProduct(e);
+        for (int k = 0; k < SCIPexprGetNChildren(e); ++k) {
+            SCIP_EXPR* factor = SCIPexprGetChildren(e)[k];
+            if (SCIPisExprValue(scip, factor))
+                coef *= SCIPgetValueExprValue(factor);
+            else if (SCIPisExprVar(scip, factor))
+                vars.push_back(SCIPvarGetProbindex(SCIPgetVarExprVar(factor)));
+            else
+                return std::nan("");
+        }
+        return coef;
+    };
+    if (!SCIPisExprSum(scip, expr))
+        return terms;
+    terms[{}] = SCIPgetConstantExprSum(expr);
+    for (int k = 0; k < SCIPexprGetNChildren(expr); ++k) {
+        std::vector<int> vars;
+        const double coef = product(SCIPexprGetChildren(expr)[k], SCIPgetCoefsExprSum(expr)[k], vars);
+        std::sort(vars.begin(), vars.end());
+        if (std::isnan(coef) || vars.empty())
+            return {};
+        terms[vars] += coef;
+    }
+    return terms;
+}
+
+// The model written to a file and read back is the model built, every bound,
+// coefficient and side bit for bit, so that SCIP's command line on the
+// written file searches as the application does. Bounds a bit off the
+// decimal the file holds (as 0.1 + 0.2 is not 0.3) sent the two down
+// different paths: the bungalow's proof took 557 nodes in the application
+// and 462 read back.
+TEST_P(ExampleProjectTest, TheModelAFileHoldsIsTheModelBuilt)
+{
+    const std::string file = GetParam().file;
+    const auto project = bg::Project::load(examplePath(file));
+    const auto proposal = project->proposals.front();
+    bool anyFloorRoom = false;
+    for (const auto& requirement : proposal->requirementSet->getRequirements())
+        anyFloorRoom = anyFloorRoom || requirement->getLevel() == bg::anyFloor;
+    for (const int allowFreeSpace : {1, 0}) {
+        SCOPED_TRACE(file + (allowFreeSpace ? ", Fill All off" : ", Fill All on"));
+        Layouter layouter(proposal, allowFreeSpace);
+        layouter.mode = anyFloorRoom ? floorAssignmentMode : fixedFloorMode;
+        ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+        ScratchFolder folder;
+        const std::string path = folder.file("model.cip");
+        ASSERT_EQ(SCIPwriteOrigProblem(layouter.scip, path.c_str(), "cip", TRUE), SCIP_OKAY);
+
+        SCIP* read = nullptr;
+        ASSERT_EQ(SCIPcreate(&read), SCIP_OKAY);
+        std::unique_ptr<SCIP*, void (*)(SCIP**)> owner(&read, [](SCIP** s) { SCIPfree(s); });
+        ASSERT_EQ(SCIPincludeDefaultPlugins(read), SCIP_OKAY);
+        SCIPsetIntParam(read, "display/verblevel", 0);
+        ASSERT_EQ(SCIPreadProb(read, path.c_str(), nullptr), SCIP_OKAY);
+
+        auto same = [](double u, double v) { return std::memcmp(&u, &v, sizeof u) == 0 || (u == 0.0 && v == 0.0); };
+        const int n = SCIPgetNOrigVars(layouter.scip);
+        ASSERT_EQ(SCIPgetNOrigVars(read), n);
+        int differing = 0; // reported, five at most
+        for (int k = 0; k < n && differing < 5; ++k) {
+            SCIP_VAR* u = SCIPgetOrigVars(layouter.scip)[k];
+            SCIP_VAR* v = SCIPgetOrigVars(read)[k];
+            if (!same(SCIPvarGetLbOriginal(u), SCIPvarGetLbOriginal(v)) ||
+                !same(SCIPvarGetUbOriginal(u), SCIPvarGetUbOriginal(v)) || !same(SCIPvarGetObj(u), SCIPvarGetObj(v))) {
+                ++differing;
+                ADD_FAILURE() << "variable " << k << " (" << SCIPvarGetName(u) << ") differs read back";
+            }
+        }
+        EXPECT_TRUE(same(SCIPgetOrigObjoffset(layouter.scip), SCIPgetOrigObjoffset(read)));
+        const int m = SCIPgetNOrigConss(layouter.scip);
+        ASSERT_EQ(SCIPgetNOrigConss(read), m);
+        for (int k = 0; k < m && differing < 5; ++k) {
+            SCIP_CONS* c = SCIPgetOrigConss(layouter.scip)[k];
+            SCIP_CONS* d = SCIPgetOrigConss(read)[k];
+            const std::string kind = SCIPconshdlrGetName(SCIPconsGetHdlr(c));
+            ASSERT_EQ(kind, SCIPconshdlrGetName(SCIPconsGetHdlr(d))) << "row " << k;
+            std::string why;
+            if (kind == "linear") {
+                const int terms = SCIPgetNVarsLinear(layouter.scip, c);
+                ASSERT_EQ(SCIPgetNVarsLinear(read, d), terms) << "row " << k;
+                bool alike = same(SCIPgetLhsLinear(layouter.scip, c), SCIPgetLhsLinear(read, d)) &&
+                             same(SCIPgetRhsLinear(layouter.scip, c), SCIPgetRhsLinear(read, d));
+                for (int j = 0; j < terms; ++j)
+                    alike = alike && same(SCIPgetValsLinear(layouter.scip, c)[j], SCIPgetValsLinear(read, d)[j]);
+                if (!alike)
+                    why = "a coefficient or side";
+            } else if (kind == "nonlinear") {
+                if (!same(SCIPgetLhsNonlinear(c), SCIPgetLhsNonlinear(d)) ||
+                    !same(SCIPgetRhsNonlinear(c), SCIPgetRhsNonlinear(d)))
+                    why = "a side";
+                else {
+                    const auto built = termsOf(layouter.scip, SCIPgetExprNonlinear(c));
+                    const auto back = termsOf(read, SCIPgetExprNonlinear(d));
+                    if (built.empty() || built.size() != back.size())
+                        why = "its terms";
+                    for (const auto& [vars, coef] : built)
+                        if (back.count(vars) == 0 || !same(coef, back.at(vars)))
+                            why = "a coefficient";
+                }
+            } else {
+                why = "a kind of row this test does not compare";
+            }
+            if (!why.empty()) {
+                ++differing;
+                ADD_FAILURE() << "row " << k << " (" << kind << ") differs read back: " << why;
+            }
+        }
+    }
 }
 
 TEST_P(ExampleProjectTest, EveryRoomCanBeEnteredFromTheEntrance)
