@@ -201,7 +201,8 @@ public:
     // The zones' start (start/ZoneStart.h) of the last build: 0 none tried,
     // 1 tried without a layout, 2 held whole.
     int zoneStart = 0;
-    // The slot plan's start (start/SlotPlan.h) of the last build, the same way.
+    // The slot plan's start (start/SlotPlan.h) of the last build, the same way
+    // (held whole also where the copy completed its fullest attempt).
     int slotStart = 0;
     // Where neither the last layout nor the packing is whole, a fixed-floor
     // build tries the slot plan before the zones: as it stands where rooms

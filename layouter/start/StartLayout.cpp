@@ -667,26 +667,32 @@ std::unordered_map<std::string, double> arrangementBinaries(
 {
     using namespace modelnames;
     std::unordered_map<std::string, double> values;
-    const int n = static_cast<int>(rooms.size());
-    if (n == 0 || requirements.size() != rooms.size())
+    // The rooms given, by index; a room not given takes part in nothing.
+    std::vector<const PackedRoom*> byIndex(requirements.size(), nullptr);
+    for (const PackedRoom& r : rooms) {
+        if (r.index < 0 || static_cast<std::size_t>(r.index) >= requirements.size())
+            return {};
+        byIndex[static_cast<std::size_t>(r.index)] = &r;
+    }
+    if (rooms.empty())
         return values;
+    const int n = static_cast<int>(requirements.size());
     // How far apart the pair lies along x and along y (negative where
     // their extents overlap).
-    const auto gaps = [&](int i, int j) {
-        const PackedRoom& a = rooms[static_cast<std::size_t>(i)];
-        const PackedRoom& b = rooms[static_cast<std::size_t>(j)];
+    const auto gaps = [&](const PackedRoom& a, const PackedRoom& b) {
         return std::make_pair(std::max(b.x - a.x - a.l, a.x - b.x - b.l), std::max(b.y - a.y - a.w, a.y - b.y - b.w));
     };
     for (int i = 0; i + 1 < n; ++i)
         for (int j = i + 1; j < n; ++j) {
-            if (requirements[static_cast<std::size_t>(i)]->getLevel() !=
-                requirements[static_cast<std::size_t>(j)]->getLevel())
+            const PackedRoom* a = byIndex[static_cast<std::size_t>(i)];
+            const PackedRoom* b = byIndex[static_cast<std::size_t>(j)];
+            if (a == nullptr || b == nullptr ||
+                requirements[static_cast<std::size_t>(i)]->getLevel() !=
+                    requirements[static_cast<std::size_t>(j)]->getLevel())
                 continue;
-            const auto [gx, gy] = gaps(i, j);
-            const PackedRoom& a = rooms[static_cast<std::size_t>(i)];
-            const PackedRoom& b = rooms[static_cast<std::size_t>(j)];
+            const auto [gx, gy] = gaps(*a, *b);
             const char* side =
-                gx >= gy ? (a.x > b.x ? sideLeft : sideRight) : (a.y > b.y ? sideBottom : sideTop);
+                gx >= gy ? (a->x > b->x ? sideLeft : sideRight) : (a->y > b->y ? sideBottom : sideTop);
             values[overlapVarName(i, j, side)] = 1.0;
         }
     for (const PackedRoom& r : rooms) {
@@ -704,9 +710,10 @@ std::unordered_map<std::string, double> arrangementBinaries(
     for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {
         const int i = requirement->getIndex();
         for (const int j : requirement->connectedIndices()) {
-            if (j < 0 || j >= n)
+            if (i < 0 || i >= n || j < 0 || j >= n || byIndex[static_cast<std::size_t>(i)] == nullptr ||
+                byIndex[static_cast<std::size_t>(j)] == nullptr)
                 continue;
-            const auto [gx, gy] = gaps(i, j);
+            const auto [gx, gy] = gaps(*byIndex[static_cast<std::size_t>(i)], *byIndex[static_cast<std::size_t>(j)]);
             values[doorVarName(i, j)] = gx >= gy ? 0.0 : 1.0;
         }
     }

@@ -72,7 +72,9 @@ std::unordered_map<std::string, double> modelValues(const std::vector<std::share
 // its level the side with the most room to spare, and every door binary (a
 // north-south wall where the pair lies apart along x). Only binaries at 1
 // are given for pairs and obstacles, so a completion with them fixed may
-// separate rooms in further ways and size every room anew.
+// separate rooms in further ways and size every room anew. `rooms` may be
+// some of the rooms only (each carries its index): then only the binaries
+// among those are given, and the completion places the others as well.
 std::unordered_map<std::string, double> arrangementBinaries(
     const std::vector<std::shared_ptr<bg::Requirement>>& requirements, const std::vector<PackedRoom>& rooms,
     const std::vector<ObstacleBox>& obstacles);

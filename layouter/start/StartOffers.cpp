@@ -66,6 +66,14 @@ double slotSeconds(std::size_t rooms)
     return rooms <= 12 ? 0.1 : rooms <= 24 ? 0.6 : 2.0;
 }
 
+// The copy's solving time for the slot plan's fullest attempt where none
+// placed every room: of the benchmark's programmes that it laid out, the
+// copy took 0.4 s at most (bench/README.md).
+double partialSlotSeconds(std::size_t rooms)
+{
+    return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.0 : 2.0;
+}
+
 } // namespace
 
 SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>& values, bool& partial)
@@ -216,6 +224,15 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             SCIP_CALL(startlayout::offerCompleteSolution(
                 scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
                 accepted));
+        // No attempt placed every room: the fullest one's arrangement, its
+        // rooms sized anew and the rest placed by the copy. Most such
+        // arrangements the copy refutes in a fraction of a second.
+        if (!accepted && !plan.partial.empty()) {
+            std::unordered_map<SCIP_VAR*, double> found;
+            SCIP_CALL(completion->complete(startlayout::arrangementBinaries(requirements, plan.partial, boxes),
+                                           partialSlotSeconds(requirements.size()) * startSecondsFactor, found));
+            SCIP_CALL(holdCompleted(scip, variables, found, accepted));
+        }
         slotStart = accepted ? 2 : 1;
     }
     // Filled floors: the slot plan's layouts keep space free, but their

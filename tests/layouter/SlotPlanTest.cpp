@@ -10,6 +10,8 @@
 
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
+#include "layouter/ModelNames.h"
+#include "layouter/start/CopyCompletion.h"
 #include "layouter/start/DifferenceSystem.h"
 #include "layouter/start/SlotPlan.h"
 #include "model/BuildingParameters.h"
@@ -21,7 +23,9 @@
 #include <scip/scip.h>
 
 #include <limits>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -398,6 +402,59 @@ TEST(SlotPlan, LeavesWhatItCannotTakeToTheOtherStarts)
     ASSERT_EQ(result.partial.size(), 2u);
     EXPECT_EQ(result.partial[0].index, 0);
     EXPECT_EQ(result.partial[1].index, 1);
+}
+
+// Where no attempt placed every room, the fullest attempt's arrangement
+// goes to the copy: the binaries among the rooms it placed, none naming a
+// room it left, and the copy sizes them anew and places the rest. A whole
+// plan of a planted programme with three rooms taken out (a corridor among
+// them, with the doors to it) stands for such an attempt here.
+TEST(SlotPlan, TheCopyPlacesTheRoomsItsFullestAttemptLeft)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{1, 16, 1, false, ProgrammeKind::Planted});
+    const Inputs in = inputsOf(programme.project->proposals.front());
+    const auto& requirements = in.proposal->requirementSet->getRequirements();
+    const startlayout::SlotPlanResult whole = plan(in);
+    ASSERT_EQ(whole.rooms.size(), requirements.size()) << programme.id;
+    const int last = static_cast<int>(requirements.size()) - 1;
+    ASSERT_EQ(requirements.back()->getRoomType(), "Corridor");
+    const std::set<int> left{1, 2, last};
+    std::vector<startlayout::PackedRoom> fullest;
+    for (const startlayout::PackedRoom& room : whole.rooms)
+        if (left.count(room.index) == 0)
+            fullest.push_back(room);
+
+    const std::unordered_map<std::string, double> binaries =
+        startlayout::arrangementBinaries(requirements, fullest, in.obstacles);
+    ASSERT_FALSE(binaries.empty());
+    for (const int k : left)
+        for (int j = 0; j <= last; ++j) {
+            if (j == k)
+                continue;
+            EXPECT_EQ(binaries.count(modelnames::doorVarName(k, j)), 0u) << k << ", " << j;
+            for (const char* side : {modelnames::sideLeft, modelnames::sideRight, modelnames::sideBottom,
+                                     modelnames::sideTop})
+                EXPECT_EQ(binaries.count(modelnames::overlapVarName(std::min(j, k), std::max(j, k), side)), 0u)
+                    << k << ", " << j;
+        }
+
+    Layouter layouter(in.proposal, 1); // rooms may leave space free
+    layouter.packStartLayout = false;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    std::unordered_map<SCIP_VAR*, double> found;
+    {
+        CopyCompletion copy(layouter.scip, layouter.variables);
+        ASSERT_EQ(copy.complete(binaries, 5.0 * kovra_test::budgetFactor(), found), SCIP_OKAY);
+    }
+    ASSERT_FALSE(found.empty()) << "the copy placed the rooms left";
+    for (const auto& [name, value] : binaries)
+        EXPECT_NEAR(found.at(layouter.variables.at(name)), value, 1e-6) << name << " kept";
+    bool held = false;
+    ASSERT_EQ(holdCompleted(layouter.scip, layouter.variables, found, held), SCIP_OKAY);
+    ASSERT_TRUE(held);
+    const auto problems = kovra_test::heldStartProblems(layouter);
+    EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
 }
 
 // With "Fill All" the plan's own layouts leave space free; their
