@@ -67,8 +67,8 @@ double slotSeconds(std::size_t rooms)
 }
 
 // The copy's solving time for the slot plan's fullest attempt where none
-// placed every room: of the benchmark's programmes that it laid out, the
-// copy took 0.4 s at most (bench/README.md).
+// placed every room: the one brief of the benchmark's population it laid
+// out took 0.44 s of it (bench/README.md).
 double partialSlotSeconds(std::size_t rooms)
 {
     return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.0 : 2.0;
@@ -225,8 +225,9 @@ SCIP_RETCODE Layouter::offerStartLayouts()
                 scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
                 accepted));
         // No attempt placed every room: the fullest one's arrangement, its
-        // rooms sized anew and the rest placed by the copy. Most such
-        // arrangements the copy refutes in a fraction of a second.
+        // rooms sized anew and the rest placed by the copy. Where that
+        // arrangement leaves the rest no place, the copy often proves so
+        // before its time is out.
         if (!accepted && !plan.partial.empty()) {
             std::unordered_map<SCIP_VAR*, double> found;
             SCIP_CALL(completion->complete(startlayout::arrangementBinaries(requirements, plan.partial, boxes),
