@@ -590,15 +590,27 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             return meetsDeeper(c);
         };
         // Two rooms at the band that wish the same facade, south or north,
-        // with depths no one row takes: a band at one height serves only
-        // one of them, and the other's corridor stands in the rows.
+        // with depths no one row takes (or one of them off the band, behind
+        // or beside a deeper one that is at it): a band at one height serves
+        // only one of them, and the other's corridor stands in the rows.
         const auto depthsClash = [&]() {
             for (const unsigned side : {sideSouth, sideNorth}) {
                 double deepestLeast = 0.0, shallowestMost = std::numeric_limits<double>::infinity();
                 for (const int c : chain)
                     for (const int d : needs[static_cast<std::size_t>(c)].doors) {
                         const Need& client = needs[static_cast<std::size_t>(d)];
-                        if (client.corridor || (client.wish & side) == 0)
+                        if (client.corridor)
+                            continue;
+                        // A room off the band that wishes the facade, its
+                        // door to this one, which is deeper than it may be:
+                        // the row that holds it holds this one too, at the
+                        // band, whole.
+                        for (const int e : client.doors) {
+                            const Need& partner = needs[static_cast<std::size_t>(e)];
+                            if ((partner.wish & side) != 0 && !joinedToBand(partner) && client.wmin > partner.wmax + eps)
+                                deepestLeast = std::max(deepestLeast, client.wmin);
+                        }
+                        if ((client.wish & side) == 0)
                             continue;
                         deepestLeast = std::max(deepestLeast, client.wmin);
                         shallowestMost = std::min(shallowestMost, client.wmax);

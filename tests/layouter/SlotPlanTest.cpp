@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <scip/scip.h>
 
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -123,7 +124,12 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // on an L, the child's room joined to the living room, not the corridor,
 // and a store upstairs; b18-1-2418, whose WC wishing the south facade has
 // its only door to another WC at the corridor: it stands behind that one,
-// so that one is placed first (and the same mirrored north for south).
+// so that one is placed first (and the same mirrored north for south);
+// b19-1-5102, whose WC at the last corridor wishes the south facade while a
+// store wishing it has its door to a meeting room at the first, deeper than
+// the store may be: the row that holds the store holds the meeting room
+// too, whole, so no one row serves both and the chain folds (the band holds
+// three corridors, the last stands in the south row with the WC behind it).
 // Then programmes on floors deeper than wide, made by transposing ones of
 // the population (x for y): b16-1-008L, b22-1-002, p17-1-001 (turned a
 // quarter) and b36-2-002; their corridors run north to south.
@@ -175,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{1508, 9, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief, 2},
+                                           ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{8, 16, 1, true, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted, 6},
@@ -331,6 +338,42 @@ TEST(SlotPlan, EndsTheBandWhereAShallowRoomMeetsADeepOne)
     const bool besideWc = std::fabs(meeting.x - (wc.x + wc.l)) < 1e-6 || std::fabs(wc.x - (meeting.x + meeting.l)) < 1e-6;
     EXPECT_TRUE(besideWc);
     EXPECT_GE(sharedY(wc, meeting), D - 1e-6);
+}
+
+// Two rooms joined by a door share a wall of at least the door's width and
+// a wall's thickness, the one beside the other or the one above the other.
+bool shareADoorsWall(const startlayout::PackedRoom& a, const startlayout::PackedRoom& b)
+{
+    const double D = doorShare() - 1e-6;
+    const bool besides = std::fabs(a.x + a.l - b.x) < 1e-6 || std::fabs(b.x + b.l - a.x) < 1e-6;
+    const bool above = std::fabs(a.y + a.w - b.y) < 1e-6 || std::fabs(b.y + b.w - a.y) < 1e-6;
+    return (besides && sharedY(a, b) >= D) || (above && sharedX(a, b) >= D);
+}
+
+// b19-1-5102, four corridors chained on one floor: the WC at the last
+// wishes the south facade, so the row it reaches across is no deeper than
+// it may be; the store that wishes that facade too has its only door to a
+// meeting room at the first corridor, which is deeper than the store may
+// be, so the row that holds the store holds the meeting room whole. No one
+// row serves both: the chain folds, the last corridor standing in the
+// south row beside the band, the WC behind it.
+TEST(SlotPlan, FoldsTheChainWhereARoomOffTheBandWishesTheFacadeOfAShallowRow)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief});
+    const Inputs in = inputsOf(programme.project->proposals.front());
+    const startlayout::SlotPlanResult result = plan(in, 1.0);
+    ASSERT_EQ(result.rooms.size(), 19u);
+    const auto& rooms = result.rooms;
+    const int wc = 8, meeting = 10, store = 11, firstCorridor = 15, lastCorridor = 18;
+    const double south = in.floors.box(0).min.y;
+    EXPECT_NEAR(rooms[wc].y, south, 1e-6) << "the WC on the south facade";
+    EXPECT_NEAR(rooms[store].y, south, 1e-6) << "the store on the south facade";
+    EXPECT_TRUE(shareADoorsWall(rooms[wc], rooms[lastCorridor]));
+    EXPECT_TRUE(shareADoorsWall(rooms[store], rooms[meeting]));
+    EXPECT_TRUE(shareADoorsWall(rooms[meeting], rooms[firstCorridor]));
+    EXPECT_LT(rooms[lastCorridor].y + rooms[lastCorridor].w, rooms[firstCorridor].y + 1e-6)
+        << "the last corridor in the south row, below the band";
 }
 
 // The same at the end of the chain: the WC's corridor holds the band
