@@ -5,6 +5,7 @@
 
 #include <scip/scip.h>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -126,6 +127,11 @@ public:
 
     // Null until the first model build; every build replaces it.
     SCIP* scip = nullptr;
+    // Where set while a build runs (the optimiser's worker sets it), the
+    // starts end early once it is: the plans make no further attempt, the
+    // copy completes nothing more. The model is whole all the same, with the
+    // starts offered so far.
+    const std::atomic<bool>* stopRequested = nullptr;
     std::shared_ptr<bg::RequirementSet> requirementSet;
     std::shared_ptr<bg::Proposal> proposal;
     std::vector<Obstacle> obstacles;

@@ -41,7 +41,7 @@ SCIP_RETCODE CopyCompletion::complete(const std::unordered_map<std::string, doub
                                       std::unordered_map<SCIP_VAR*, double>& found)
 {
     found.clear();
-    if (scip == nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM || values.empty() || seconds <= 0.0)
+    if (scip == nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM || values.empty() || seconds <= 0.0 || stopped())
         return SCIP_OKAY;
     if (sub == nullptr)
         SCIP_CALL(makeCopy());

@@ -4,6 +4,7 @@
 
 #include <scip/scip.h>
 
+#include <atomic>
 #include <string>
 #include <unordered_map>
 
@@ -36,6 +37,10 @@ public:
     SCIP_RETCODE presolvedInfeasible(bool& infeasible);
     // The copy's solving time over all completions.
     double spent() const { return spentSeconds; }
+    // Once the flag is set, completions find nothing and cost nothing; one
+    // under way runs to its time limit.
+    void hearStop(const std::atomic<bool>* flag) { stop = flag; }
+    bool stopped() const { return stop != nullptr && stop->load(); }
 
 private:
     SCIP_RETCODE makeCopy();
@@ -45,6 +50,7 @@ private:
     SCIP* sub = nullptr;
     SCIP_HASHMAP* map = nullptr;
     double spentSeconds = 0.0;
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Holds the completed values as the instance's whole start when they satisfy

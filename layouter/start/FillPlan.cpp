@@ -736,7 +736,8 @@ FillPlanResult planFill(const std::vector<std::shared_ptr<bg::Requirement>>& req
     double taken = 0.0; // the taker's time
     const std::function<bool()> timeLeft = [&] {
         const double spent = threadSeconds() - start;
-        return result.scored < options.plans && spent < options.seconds && spent - taken < options.searchSeconds;
+        return result.scored < options.plans && spent < options.seconds && spent - taken < options.searchSeconds &&
+               !(options.stopped && options.stopped());
     };
     std::vector<PackedRoom> placed(requirements.size());
     const auto keep = [&placed](const Storey& storey) {

@@ -54,6 +54,8 @@ struct FillPlanOptions {
     // Each plan, different from those offered before, goes to it until it
     // takes one.
     std::function<bool(const std::vector<PackedRoom>&)> accept;
+    // Where given, asked before every plan scored: true ends the search.
+    std::function<bool()> stopped;
 };
 
 struct FillPlanResult {

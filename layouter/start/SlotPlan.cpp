@@ -1883,7 +1883,8 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     double taken = 0.0; // the accepting callback's time
     for (int number = 0; number < options.attempts; ++number) {
         const double spent = threadSeconds() - start;
-        if (number > 0 && (spent >= options.seconds || spent - taken >= options.searchSeconds))
+        if (number > 0 && (spent >= options.seconds || spent - taken >= options.searchSeconds ||
+                           (options.stopped && options.stopped())))
             break;
         Way& way = ways[static_cast<std::size_t>(nextWay(ways, number))];
         ++result.attempts;

@@ -47,6 +47,9 @@ struct SlotPlanOptions {
     // Where given, each layout found is offered to it, and one it declines
     // does not end the attempts: the next ones go on to other layouts.
     std::function<bool(const std::vector<PackedRoom>&)> accept;
+    // Where given, asked before every attempt after the first: true ends
+    // the attempts.
+    std::function<bool()> stopped;
 };
 
 struct SlotPlanResult {

@@ -134,6 +134,7 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         options.searchSeconds = seconds * startSecondsFactor;
         options.wheels = wheels;
         options.accept = sizeInCopy(budget);
+        options.stopped = [this] { return completion->stopped(); };
         (void)startlayout::planFill(requirements, floors, boxes, t, parameters->doorWidth, options);
     };
     // The slicing plans first: they leave no gap where the slot plan's
@@ -151,6 +152,7 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         options.seconds = slotSeconds(requirements.size()) * startSecondsFactor + budget;
         options.searchSeconds = slotSeconds(requirements.size()) * startSecondsFactor;
         options.accept = sizeInCopy(budget);
+        options.stopped = [this] { return completion->stopped(); };
         (void)startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
     }
     // Last, on one storey, plans with rooms turning around a corridor,
@@ -183,6 +185,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     bool partial = false;
     // The copy lives while this build offers starts.
     CopyCompletion copy(scip, variables);
+    copy.hearStop(stopRequested);
     completion = &copy;
     struct Forget {
         CopyCompletion*& held;
@@ -217,6 +220,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace != 0) {
         startlayout::SlotPlanOptions options;
         options.seconds = slotSeconds(requirements.size()) * startSecondsFactor;
+        options.stopped = [this] { return completion->stopped(); };
         const startlayout::SlotPlanResult plan =
             startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
         bool accepted = false;

@@ -1003,7 +1003,7 @@ SCIP_RETCODE solveZones(CopyCompletion& completion, const std::vector<std::share
         schedule.resize(static_cast<std::size_t>(std::max(variants, 0)));
     for (const auto& [variant, ends] : schedule) {
         const double left = seconds - (completion.spent() - start);
-        if (left <= 0.0)
+        if (left <= 0.0 || completion.stopped())
             break;
         const ZonePlan plan = planZones(requirements, floors, t, variant, ends);
         if (plan.rooms.empty())

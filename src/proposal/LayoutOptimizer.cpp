@@ -46,6 +46,20 @@ SearchProgress readSearchProgress(const Layouter& layouter)
 wxThread::ExitCode LayoutOptimizer::Entry()
 {
     try {
+        // A new model is built here, not on the page: its starts take up to
+        // seconds on large programmes, and meanwhile the dialog counts the
+        // time and "Stop" cuts them short.
+        if (!layouter->scip) {
+            layouter->stopRequested = &stopRequested;
+            const SCIP_RETCODE built = layouter->buildModel();
+            layouter->stopRequested = nullptr;
+            if (built != SCIP_OKAY) {
+                dialog->buildFailed = true;
+                dialog->buildCode = static_cast<int>(built);
+                wxQueueEvent(dialog, new wxThreadEvent(EVT_OPTIMIZER_THREAD_DONE, wxID_ANY));
+                return static_cast<ExitCode>(0);
+            }
+        }
         runSolveLoop(*layouter, stopRequested, [this] {
             wxCommandEvent sliceDone(EVT_OPTIMIZER_SLICE_DONE, 0);
             page->GetEventHandler()->AddPendingEvent(sliceDone);

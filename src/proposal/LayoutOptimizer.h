@@ -15,8 +15,9 @@ namespace bg {
 class Proposal;
 }
 
-// The optimiser's worker thread: runs the solve loop on the proposal page's
-// Layouter, tells the page after every slice and the dialog at the end;
+// The optimiser's worker thread: builds the proposal page's Layouter's model
+// where it has none yet, runs the solve loop on it, tells the page after
+// every slice and the dialog at the end;
 // after a run that proved the model infeasible it looks for the cause.
 // Joinable; made, started and deleted by the ProgressDialog.
 class LayoutOptimizer : public wxThread {
@@ -29,7 +30,8 @@ public:
     wxWindow* page;
     Layouter* layouter;
     std::shared_ptr<bg::Proposal> proposal;
-    // Set by the GUI thread, read by the worker before each slice.
+    // Set by the GUI thread, read by the worker before each slice (and by
+    // the model's starts while it builds).
     std::atomic<bool> stopRequested{false};
 
 protected:

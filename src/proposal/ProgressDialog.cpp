@@ -136,9 +136,13 @@ void ProgressDialog::onThreadDone(wxThreadEvent&)
         joinThread();
     // The page may handle the event before the modal loop returns, so what
     // the worker left travels with it: the error that ended it (int 1), or
-    // the causes of an infeasible model, one a line (int 0).
+    // the causes of an infeasible model, one a line (int 0), or the
+    // builder's return code where the model could not be built (int 2).
     auto* finished = new wxCommandEvent(EVT_OPTIMIZER_FINISHED, 0);
-    if (!failure.empty()) {
+    if (buildFailed) {
+        finished->SetInt(2);
+        finished->SetExtraLong(buildCode);
+    } else if (!failure.empty()) {
         finished->SetInt(1);
         finished->SetString(wxString::FromUTF8(failure));
     } else {

@@ -46,6 +46,10 @@ public:
     // The error that ended the worker, written by it before it reports
     // back; empty when the loop ended normally.
     std::string failure;
+    // Where the worker built the model and that failed (then nothing was
+    // solved): the builder's return code.
+    bool buildFailed = false;
+    int buildCode = 0;
     // Why the model is infeasible, one sentence each, written by the worker
     // before it reports back; empty when the model was not.
     std::vector<std::string> infeasibilityCauses;

@@ -294,11 +294,7 @@ bool ProposalPane::prepareModel()
     made->diagnosisSecondsFactor = diagnosisSecondsFactor;
     made->startValues = std::move(lastLayout);
     lastLayout.clear();
-    const SCIP_RETCODE built = made->buildModel();
-    if (built != SCIP_OKAY) {
-        notify("The layout model could not be built (solver error " + std::to_string(built) + ").");
-        return false;
-    }
+    // The optimiser's worker builds the model, with the progress dialog up.
     layouter = std::move(made);
     rebuildModel = false;
     return true;
@@ -484,7 +480,10 @@ void ProposalPane::onOptimizerFinished(wxCommandEvent& event)
     // The event may come before the progress dialog's modal loop returns:
     // what the worker left comes with it (ProgressDialog::onThreadDone).
     runCauses.clear();
-    if (event.GetInt() == 1) {
+    buildFailure.reset();
+    if (event.GetInt() == 2) {
+        buildFailure = static_cast<int>(event.GetExtraLong());
+    } else if (event.GetInt() == 1) {
         runFailure = event.GetString().utf8_string();
     } else {
         for (const wxString& cause : wxSplit(event.GetString(), '\n', '\0'))
@@ -494,6 +493,15 @@ void ProposalPane::onOptimizerFinished(wxCommandEvent& event)
     guarded("The end of the optimization could not be shown", [this] {
         if (!layouter)
             return;
+        // The worker could not build the model: nothing ran. Start builds
+        // it anew.
+        if (buildFailure) {
+            started = false;
+            canContinue = false;
+            rebuildModel = true;
+            notify("The layout model could not be built (solver error " + std::to_string(*buildFailure) + ").");
+            return;
+        }
         const std::string found = std::to_string(solutions.size()) + " solutions are found.";
         // A run that ended on an error is no finished search: say what
         // happened, and let Reset be the way on, for the solver would only

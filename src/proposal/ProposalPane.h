@@ -6,6 +6,7 @@
 #include "layouter/Layouter.h"
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -99,13 +100,16 @@ public:
     // The user pressed "Stop" during the latest run.
     bool runStopped = false;
     bool canContinue = false;
-    // Set by Reset: the next Start makes a new Layouter and builds its model.
+    // Set by Reset, and where the worker could not build the model: the next
+    // Start makes a new Layouter, whose model its run builds.
     bool rebuildModel = false;
     // The layout shown before "Reset", handed to the next model as a start
     // (Layouter::startValues; the model ignores it when the rooms changed).
     std::unordered_map<std::string, double> lastLayout;
     // The error that ended the last run's worker thread, empty when none did.
     std::string runFailure;
+    // The builder's return code where the worker could not build the model.
+    std::optional<int> buildFailure;
     // Why the last run's model is infeasible, as its worker found it
     // (carried by the event that ends the run).
     std::vector<std::string> runCauses;

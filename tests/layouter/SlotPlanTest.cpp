@@ -11,6 +11,7 @@
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
 #include "layouter/ModelNames.h"
+#include "layouter/SolveLoop.h"
 #include "layouter/start/CopyCompletion.h"
 #include "layouter/start/DifferenceSystem.h"
 #include "layouter/start/SlotPlan.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <scip/scip.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -374,6 +376,52 @@ TEST(SlotPlan, FoldsTheChainWhereARoomOffTheBandWishesTheFacadeOfAShallowRow)
     EXPECT_TRUE(shareADoorsWall(rooms[meeting], rooms[firstCorridor]));
     EXPECT_LT(rooms[lastCorridor].y + rooms[lastCorridor].w, rooms[firstCorridor].y + 1e-6)
         << "the last corridor in the south row, below the band";
+}
+
+// A stop asked for while the model is built (the optimiser's worker builds
+// it, with "Stop" on the screen) ends the starts: the plan makes no attempt
+// after its first, and the copy completes nothing more. b19-1-5102's plan
+// needs over a hundred attempts. The model is whole all the same: a slice
+// after it searches as after any build.
+TEST(SlotPlan, AStopDuringTheBuildEndsTheStarts)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief});
+    const Inputs in = inputsOf(programme.project->proposals.front());
+    const BuildingParameters& parameters = getBuildingParameters();
+    startlayout::SlotPlanOptions options;
+    options.seconds = 10.0 * kovra_test::budgetFactor();
+    int asked = 0;
+    options.stopped = [&asked] {
+        ++asked;
+        return true;
+    };
+    const startlayout::SlotPlanResult stopped =
+        startlayout::planSlots(in.proposal->requirementSet->getRequirements(), in.floors, in.obstacles,
+                               parameters.innerWallStrength, parameters.doorWidth, options);
+    EXPECT_EQ(stopped.attempts, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(stopped.rooms.empty());
+    EXPECT_FALSE(stopped.partial.empty()) << "the fullest attempt is still given";
+
+    for (const bool stop : {false, true}) {
+        SolutionHistory history;
+        Layouter layouter(programme.project->proposals.front(), 1);
+        layouter.solutions = &history;
+        layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+        const std::atomic<bool> flag{stop};
+        layouter.stopRequested = &flag;
+        ASSERT_EQ(layouter.buildModel(), SCIP_OKAY) << stop;
+        layouter.stopRequested = nullptr;
+        EXPECT_EQ(layouter.slotStart, stop ? 1 : 2) << (stop ? "stopped: no layout held" : "the plan's layout held");
+        if (!stop)
+            continue;
+        std::atomic<bool> again{false};
+        int slices = 0;
+        ASSERT_EQ(runSolveLoop(layouter, again, [&] { again = ++slices == 1; }), SCIP_OKAY);
+        EXPECT_EQ(layouter.solveFailure, SCIP_OKAY);
+        EXPECT_GE(SCIPgetStage(layouter.scip), SCIP_STAGE_TRANSFORMED) << "the slice searched";
+    }
 }
 
 // The same at the end of the chain: the WC's corridor holds the band

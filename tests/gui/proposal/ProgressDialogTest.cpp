@@ -5,7 +5,9 @@
 #include "app/Events.h"
 #include "proposal/ProgressDialog.h"
 
+#include "bench/Programmes.h"
 #include "layouter/Layouter.h"
+#include "model/Project.h"
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,7 @@ public:
         Bind(EVT_OPTIMIZER_FINISHED, [this](wxCommandEvent& event) {
             events.push_back("finished");
             finishedInt = event.GetInt();
+            finishedLong = event.GetExtraLong();
             finishedText = event.GetString().utf8_string();
             threadGoneAtFinish = dialog && dialog->thread == nullptr;
         });
@@ -58,7 +61,7 @@ public:
         if (!dialog)
             return;
         if (screenshot)
-            takeScreenshot("progress-dialog");
+            takeScreenshot(screenshotName);
         if (useEscape) {
             // The key as the dialog receives it first, before any control.
             // A key sent through the display would reach whichever window
@@ -81,8 +84,10 @@ public:
     int stopAfterSlices = 2;
     bool useEscape = false;
     bool screenshot = false;
+    std::string screenshotName = "progress-dialog";
     bool threadGoneAtFinish = false;
     int finishedInt = -1;
+    long finishedLong = 0;
     std::string finishedText;
     wxTimer stopTimer;
 };
@@ -317,6 +322,65 @@ TEST(ProgressDialog, TheFinishedEventCarriesTheFailureOrTheCauses)
         page->Destroy();
         pumpEvents(20);
     }
+}
+
+// A model not built yet is built by the worker, with the dialog up and
+// "Stop" at hand: a stop while its starts run ends them and the run. The
+// brief's plan places no layout in its time, and its starts here may take
+// a thousand times theirs: only the stop ends the build.
+TEST(ProgressDialog, TheWorkerBuildsTheModelAndAStopEndsItsStarts)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(bench::ProgrammeRecipe{5714, 22, 1, false, bench::ProgrammeKind::Brief});
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 1);
+    layouter.solutions = &history;
+    layouter.startSecondsFactor = 1000.0;
+    auto* page = new RecordingPage;
+    page->screenshot = true;
+    page->screenshotName = "progress-dialog-building";
+    page->Show();
+    {
+        ProgressDialog dialog(page, layouter.proposal, &layouter);
+        page->dialog = &dialog;
+        page->stopTimer.StartOnce(300);
+        dialog.ShowModal();
+        pumpEventsUntil([&] { return !page->events.empty() && page->events.back() == "finished"; }, 5000);
+        page->dialog = nullptr;
+    }
+    EXPECT_EQ(page->events, (std::vector<std::string>{"stop", "slice", "finished"}));
+    EXPECT_EQ(page->finishedInt, 0);
+    ASSERT_NE(layouter.scip, nullptr) << "the worker built the model";
+    EXPECT_EQ(layouter.slotStart, 1) << "the plan ran and was stopped";
+    EXPECT_EQ(layouter.stopRequested, nullptr) << "the worker's flag is not left behind";
+    EXPECT_EQ(history.size(), 0u);
+    page->Destroy();
+    pumpEvents(20);
+}
+
+// A model the worker cannot build ends the run at once, the builder's code
+// with the event (here the proposal lost its building after the Layouter
+// was made).
+TEST(ProgressDialog, AModelTheWorkerCannotBuildEndsTheRunWithItsCode)
+{
+    SolutionHistory history;
+    Layouter layouter(houseProposal(), 1);
+    layouter.solutions = &history;
+    layouter.proposal->building = nullptr;
+    auto* page = new RecordingPage;
+    {
+        ProgressDialog dialog(page, layouter.proposal, &layouter);
+        page->dialog = &dialog;
+        dialog.ShowModal();
+        pumpEventsUntil([&] { return !page->events.empty() && page->events.back() == "finished"; }, 5000);
+        page->dialog = nullptr;
+    }
+    EXPECT_EQ(page->events, (std::vector<std::string>{"finished"})) << "no slice ran";
+    EXPECT_EQ(page->finishedInt, 2);
+    EXPECT_EQ(page->finishedLong, static_cast<long>(SCIP_INVALIDDATA));
+    EXPECT_EQ(layouter.scip, nullptr);
+    page->Destroy();
+    pumpEvents(20);
 }
 
 } // namespace
