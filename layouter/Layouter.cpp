@@ -230,7 +230,7 @@ SCIP_RETCODE Layouter::buildModel()
     }
 }
 
-SCIP_RETCODE Layouter::reset()
+void Layouter::resetRooms()
 {
     // The layout on the screen starts the new model's search when the rooms
     // stay the same.
@@ -245,9 +245,15 @@ SCIP_RETCODE Layouter::reset()
     // The layouts follow the building's current outlines; so must the
     // obstacles, or rooms could be placed in a notch drawn since.
     obstacles = computeObstacles();
-    const SCIP_RETCODE built = buildModel();
+    // The model was made for the old rooms.
+    freeSolver();
     timeLimit = 1;
-    return built;
+}
+
+SCIP_RETCODE Layouter::reset()
+{
+    resetRooms();
+    return buildModel();
 }
 
 void Layouter::applyBestSolution()

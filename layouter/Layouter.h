@@ -110,6 +110,9 @@ public:
     // model of `mode` and a time limit of one second. Returns the builder's
     // return code.
     SCIP_RETCODE reset();
+    // The same without the build: the model is freed, and the next
+    // buildModel makes it (the optimiser's worker does, where none is).
+    void resetRooms();
     // Writes the newest recorded solution into the proposal's rooms; leaves
     // them untouched while nothing is recorded.
     void applyBestSolution();

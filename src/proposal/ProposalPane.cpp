@@ -423,7 +423,9 @@ void ProposalPane::reset()
     lastLayout.clear();
     if (solutions.latest(shown))
         lastLayout = std::move(shown.values);
-    const SCIP_RETCODE built = layouter->reset();
+    // The next Start builds the model anew, on the optimiser's worker: its
+    // starts take seconds on large programmes, and the window stays live.
+    layouter->resetRooms();
     {
         auto lock = proposal->lockRooms();
         proposal->resetPlacements();
@@ -434,8 +436,6 @@ void ProposalPane::reset()
     refresh();
     started = false;
     canContinue = false;
-    if (built != SCIP_OKAY)
-        notify("The layout model could not be built (solver error " + std::to_string(built) + ").");
 }
 
 void ProposalPane::onClickReset(wxRibbonButtonBarEvent&)

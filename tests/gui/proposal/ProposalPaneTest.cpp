@@ -272,10 +272,19 @@ TEST_F(ProposalPaneTest, StartStopContinueChooseAndReset)
     EXPECT_TRUE(enabled(ID_LAYOUT_START));
     EXPECT_FALSE(enabled(ID_LAYOUT_CONTINUE));
     EXPECT_TRUE(page->rebuildModel);
+    ASSERT_NE(page->layouter, nullptr);
+    EXPECT_EQ(page->layouter->scip, nullptr) << "the model of the old rooms is gone; Start builds the next";
     EXPECT_EQ(page->currentSolutionLabel->GetLabel(), "Current solution: ");
     EXPECT_EQ(page->keptLayoutLabel->GetLabel(), "");
     EXPECT_EQ(page->solutionsTable->GetItemCount(), 0);
     EXPECT_EQ(column(page->roomsTable, 4), std::vector<std::string>(8, "0.00"));
+
+    // Start after Reset: the worker builds the new model and the run goes on
+    // as the first did.
+    run(page, ID_LAYOUT_START, 1);
+    EXPECT_FALSE(page->solutions.empty());
+    EXPECT_NE(page->layouter->scip, nullptr);
+    EXPECT_TRUE(enabled(ID_LAYOUT_CONTINUE));
 }
 
 TEST_F(ProposalPaneTest, AnInfeasibleSetEndsWithTheInfeasibleNotice)
