@@ -1879,13 +1879,45 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
         const std::size_t leader = rounds && all[1].planner->placedMost() > all[0].planner->placedMost() ? 1 : 0;
         return number % 4 == 3 ? 1 - leader : leader;
     };
+    const auto fullest = [&ways] {
+        const Way* most = &ways.front();
+        for (const Way& way : ways)
+            if (way.planner->placedMost() > most->planner->placedMost())
+                most = &way;
+        std::vector<PackedRoom> rooms = most->planner->deepestRooms();
+        return most->transposed ? transposedRooms(std::move(rooms)) : rooms;
+    };
+    const auto placedMost = [&ways] {
+        int most = -1;
+        for (const Way& way : ways)
+            most = std::max(most, way.planner->placedMost());
+        return most;
+    };
+    // Offers the fullest attempt to `acceptPartial`, its time not counted.
+    double partialTime = 0.0;
+    int offeredPlaced = -1;
+    const auto offerPartial = [&] {
+        const double before = threadSeconds();
+        result.partial = fullest();
+        offeredPlaced = placedMost();
+        result.partialTaken = !result.partial.empty() && options.acceptPartial(result.partial);
+        partialTime += threadSeconds() - before;
+        return result.partialTaken;
+    };
     const double start = threadSeconds();
     double taken = 0.0; // the accepting callback's time
+    double limit = options.seconds, searchLimit = options.searchSeconds;
+    bool more = false; // the attempts after the first offer of the fullest
     for (int number = 0; number < options.attempts; ++number) {
-        const double spent = threadSeconds() - start;
-        if (number > 0 && (spent >= options.seconds || spent - taken >= options.searchSeconds ||
-                           (options.stopped && options.stopped())))
-            break;
+        const double spent = threadSeconds() - start - partialTime;
+        const bool stopped = number > 0 && options.stopped && options.stopped();
+        if (number > 0 && (spent >= limit || spent - taken >= searchLimit || stopped)) {
+            if (stopped || more || !options.acceptPartial || options.moreSeconds <= 0.0 || offerPartial())
+                break;
+            more = true;
+            limit = spent + options.moreSeconds;
+            searchLimit = spent - taken + options.moreSeconds;
+        }
         Way& way = ways[static_cast<std::size_t>(nextWay(ways, number))];
         ++result.attempts;
         std::vector<PackedRoom> rooms;
@@ -1904,14 +1936,11 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     for (const Way& way : ways)
         for (std::size_t i = 0; i < result.failures.size(); ++i)
             result.failures[i] += way.failures[i];
-    if (result.rooms.empty()) {
-        const Way* most = &ways.front();
-        for (const Way& way : ways)
-            if (way.planner->placedMost() > most->planner->placedMost())
-                most = &way;
-        result.partial = most->planner->deepestRooms();
-        if (most->transposed)
-            result.partial = transposedRooms(std::move(result.partial));
+    if (result.rooms.empty() && !result.partialTaken) {
+        if (!options.acceptPartial)
+            result.partial = fullest();
+        else if (placedMost() > offeredPlaced && !(options.stopped && options.stopped()))
+            offerPartial();
     }
     return result;
 }

@@ -50,6 +50,13 @@ struct SlotPlanOptions {
     // Where given, asked before every attempt after the first: true ends
     // the attempts.
     std::function<bool()> stopped;
+    // Where given: once `seconds` are spent with no attempt placing every
+    // room, the fullest attempt's rooms (turned back where the way was
+    // across the diagonal) go to it. Where it declines them, the attempts go
+    // on for `moreSeconds` more (its own time not counted), and their
+    // fullest attempt goes to it again if it placed more rooms.
+    std::function<bool(const std::vector<PackedRoom>&)> acceptPartial;
+    double moreSeconds = 0.0;
 };
 
 struct SlotPlanResult {
@@ -62,6 +69,8 @@ struct SlotPlanResult {
     // Where no attempt placed every room: the rooms of the attempt that
     // placed the most, each where it stood there (the rest missing).
     std::vector<PackedRoom> partial;
+    // `acceptPartial` took the fullest attempt's rooms.
+    bool partialTaken = false;
     // Per requirement, the attempts it found no place in.
     std::vector<int> failures;
 };

@@ -74,6 +74,14 @@ double partialSlotSeconds(std::size_t rooms)
     return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.0 : 2.0;
 }
 
+// Where the copy cannot complete the fullest attempt either, more attempts:
+// on 30-40 rooms some layouts come only after 2.5 to 4.5 s of them, and
+// nothing else gives one there after the first few seconds (bench/README.md).
+double moreSlotSeconds(std::size_t rooms)
+{
+    return rooms <= 24 ? 0.0 : 3.0;
+}
+
 } // namespace
 
 SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>& values, bool& partial)
@@ -220,24 +228,29 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace != 0) {
         startlayout::SlotPlanOptions options;
         options.seconds = slotSeconds(requirements.size()) * startSecondsFactor;
+        options.moreSeconds = moreSlotSeconds(requirements.size()) * startSecondsFactor;
         options.stopped = [this] { return completion->stopped(); };
-        const startlayout::SlotPlanResult plan =
-            startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
-        bool accepted = false;
-        if (!plan.rooms.empty())
-            SCIP_CALL(startlayout::offerCompleteSolution(
-                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
-                accepted));
         // No attempt placed every room: the fullest one's arrangement, its
         // rooms sized anew and the rest placed by the copy. Where that
         // arrangement leaves the rest no place, the copy often proves so
         // before its time is out.
-        if (!accepted && !plan.partial.empty()) {
+        bool accepted = false;
+        SCIP_RETCODE failed = SCIP_OKAY;
+        options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
             std::unordered_map<SCIP_VAR*, double> found;
-            SCIP_CALL(completion->complete(startlayout::arrangementBinaries(requirements, plan.partial, boxes),
-                                           partialSlotSeconds(requirements.size()) * startSecondsFactor, found));
-            SCIP_CALL(holdCompleted(scip, variables, found, accepted));
-        }
+            failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                          partialSlotSeconds(requirements.size()) * startSecondsFactor, found);
+            if (failed == SCIP_OKAY)
+                failed = holdCompleted(scip, variables, found, accepted);
+            return failed != SCIP_OKAY || accepted;
+        };
+        const startlayout::SlotPlanResult plan =
+            startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
+        SCIP_CALL(failed);
+        if (!plan.rooms.empty())
+            SCIP_CALL(startlayout::offerCompleteSolution(
+                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
+                accepted));
         slotStart = accepted ? 2 : 1;
     }
     // Filled floors: the slot plan's layouts keep space free, but their

@@ -424,6 +424,58 @@ TEST(SlotPlan, AStopDuringTheBuildEndsTheStarts)
     }
 }
 
+// Where no attempt places every room in its time, the fullest attempt goes
+// to the taker of partial layouts; declined, the attempts go on for their
+// more time, and the fullest of them goes again only if it placed more.
+// Taken, the attempts end. b22-1-5714's plan places no layout.
+TEST(SlotPlan, OffersItsFullestAttemptThenGoesOnWhereItIsDeclined)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{5714, 22, 1, false, ProgrammeKind::Brief});
+    const Inputs in = inputsOf(programme.project->proposals.front());
+    const BuildingParameters& parameters = getBuildingParameters();
+    struct Case {
+        const char* name;
+        double more;
+        bool take;
+    };
+    for (const Case& row : {Case{"declined, more time", 0.1, false}, Case{"declined, no more time", 0.0, false},
+                            Case{"taken", 0.1, true}}) {
+        startlayout::SlotPlanOptions options;
+        options.seconds = 0.05 * kovra_test::budgetFactor();
+        options.moreSeconds = row.more * kovra_test::budgetFactor();
+        // Asked before every attempt after the first: counts those after
+        // the first offer.
+        std::vector<std::size_t> offered;
+        int askedAfter = 0;
+        options.stopped = [&] {
+            askedAfter += offered.empty() ? 0 : 1;
+            return false;
+        };
+        options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
+            offered.push_back(rooms.size());
+            return row.take;
+        };
+        const startlayout::SlotPlanResult result =
+            startlayout::planSlots(in.proposal->requirementSet->getRequirements(), in.floors, in.obstacles,
+                                   parameters.innerWallStrength, parameters.doorWidth, options);
+        ASSERT_TRUE(result.rooms.empty()) << row.name;
+        ASSERT_FALSE(offered.empty()) << row.name;
+        EXPECT_LT(offered.front(), 22u) << row.name;
+        EXPECT_EQ(result.partialTaken, row.take) << row.name;
+        EXPECT_EQ(result.partial.size(), offered.back()) << row.name;
+        if (row.take || row.more == 0.0) {
+            EXPECT_EQ(offered.size(), 1u) << row.name;
+            EXPECT_EQ(askedAfter, 0) << row.name << ": no attempt after the offer";
+        } else {
+            EXPECT_GT(askedAfter, 1) << row.name << ": the attempts went on";
+            EXPECT_LE(offered.size(), 2u) << row.name;
+            if (offered.size() == 2)
+                EXPECT_GT(offered[1], offered[0]) << row.name << ": again only with more rooms placed";
+        }
+    }
+}
+
 // The same at the end of the chain: the WC's corridor holds the band
 // alone, so that the child's room stands in a column beyond one of its
 // ends and the entrance, with the study joined to it, beyond the other; the
