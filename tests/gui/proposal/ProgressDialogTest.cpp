@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,9 +107,14 @@ struct DialogRun {
     int modalResult = 0;
     bool threadGoneAtFinish = false;
     std::vector<std::string> progressLines; // as the dialog showed them last
+    int finishedInt = -1;
+    long finishedLong = 0;
 };
 
-DialogRun runDialog(Layouter& layouter, bool useEscape, bool screenshot = false)
+// `setUp`, where given, prepares the page once the dialog stands, before
+// its modal loop.
+DialogRun runDialog(Layouter& layouter, bool useEscape, bool screenshot = false,
+                    const std::function<void(RecordingPage&)>& setUp = {})
 {
     auto* page = new RecordingPage;
     page->useEscape = useEscape;
@@ -119,6 +125,8 @@ DialogRun runDialog(Layouter& layouter, bool useEscape, bool screenshot = false)
         ProgressDialog dialog(page, layouter.proposal, &layouter);
         page->dialog = &dialog;
         dialog.Centre();
+        if (setUp)
+            setUp(*page);
         run.modalResult = dialog.ShowModal();
         for (wxStaticText* label : dialog.progressLabels)
             run.progressLines.push_back(label->GetLabel().utf8_string());
@@ -128,6 +136,8 @@ DialogRun runDialog(Layouter& layouter, bool useEscape, bool screenshot = false)
     }
     run.events = page->events;
     run.threadGoneAtFinish = page->threadGoneAtFinish;
+    run.finishedInt = page->finishedInt;
+    run.finishedLong = page->finishedLong;
     page->Destroy();
     pumpEvents(20);
     return run;
@@ -336,26 +346,16 @@ TEST(ProgressDialog, TheWorkerBuildsTheModelAndAStopEndsItsStarts)
     Layouter layouter(programme.project->proposals.front(), 1);
     layouter.solutions = &history;
     layouter.startSecondsFactor = 1000.0;
-    auto* page = new RecordingPage;
-    page->screenshot = true;
-    page->screenshotName = "progress-dialog-building";
-    page->Show();
-    {
-        ProgressDialog dialog(page, layouter.proposal, &layouter);
-        page->dialog = &dialog;
-        page->stopTimer.StartOnce(300);
-        dialog.ShowModal();
-        pumpEventsUntil([&] { return !page->events.empty() && page->events.back() == "finished"; }, 5000);
-        page->dialog = nullptr;
-    }
-    EXPECT_EQ(page->events, (std::vector<std::string>{"stop", "slice", "finished"}));
-    EXPECT_EQ(page->finishedInt, 0);
+    const DialogRun run = runDialog(layouter, false, true, [](RecordingPage& page) {
+        page.screenshotName = "progress-dialog-building";
+        page.stopTimer.StartOnce(300);
+    });
+    EXPECT_EQ(run.events, (std::vector<std::string>{"stop", "slice", "finished"}));
+    EXPECT_EQ(run.finishedInt, 0);
     ASSERT_NE(layouter.scip, nullptr) << "the worker built the model";
     EXPECT_EQ(layouter.slotStart, 1) << "the plan ran and was stopped";
     EXPECT_EQ(layouter.stopRequested, nullptr) << "the worker's flag is not left behind";
     EXPECT_EQ(history.size(), 0u);
-    page->Destroy();
-    pumpEvents(20);
 }
 
 // A model the worker cannot build ends the run at once, the builder's code
@@ -367,20 +367,11 @@ TEST(ProgressDialog, AModelTheWorkerCannotBuildEndsTheRunWithItsCode)
     Layouter layouter(houseProposal(), 1);
     layouter.solutions = &history;
     layouter.proposal->building = nullptr;
-    auto* page = new RecordingPage;
-    {
-        ProgressDialog dialog(page, layouter.proposal, &layouter);
-        page->dialog = &dialog;
-        dialog.ShowModal();
-        pumpEventsUntil([&] { return !page->events.empty() && page->events.back() == "finished"; }, 5000);
-        page->dialog = nullptr;
-    }
-    EXPECT_EQ(page->events, (std::vector<std::string>{"finished"})) << "no slice ran";
-    EXPECT_EQ(page->finishedInt, 2);
-    EXPECT_EQ(page->finishedLong, static_cast<long>(SCIP_INVALIDDATA));
+    const DialogRun run = runDialog(layouter, false);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"finished"})) << "no slice ran";
+    EXPECT_EQ(run.finishedInt, 2);
+    EXPECT_EQ(run.finishedLong, static_cast<long>(SCIP_INVALIDDATA));
     EXPECT_EQ(layouter.scip, nullptr);
-    page->Destroy();
-    pumpEvents(20);
 }
 
 } // namespace
