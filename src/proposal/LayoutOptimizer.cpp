@@ -50,9 +50,14 @@ wxThread::ExitCode LayoutOptimizer::Entry()
         // seconds on large programmes, and meanwhile the dialog counts the
         // time and "Stop" cuts them short.
         if (!layouter->scip) {
+            // The flag is this thread's: the Layouter never keeps it, not
+            // even when the build throws.
+            struct Hearing {
+                Layouter& layouter;
+                ~Hearing() { layouter.stopRequested = nullptr; }
+            } hearing{*layouter};
             layouter->stopRequested = &stopRequested;
             const SCIP_RETCODE built = layouter->buildModel();
-            layouter->stopRequested = nullptr;
             if (built != SCIP_OKAY) {
                 dialog->buildFailed = true;
                 dialog->buildCode = static_cast<int>(built);
