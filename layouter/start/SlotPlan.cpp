@@ -26,19 +26,12 @@ namespace {
 // Lengths within this count as equal (metres); far below what a plan can
 // tell apart, far above the rounding of a few hundred additions.
 constexpr double eps = 1e-6;
-// Kept inside a room's limits, so that its area computed back from the
-// rectangle does not fall a rounding below its least.
-constexpr double margin = 1e-7;
 
 // A requirement as the plan needs it: gross extents (one inner wall
 // included, as the model's l and w), net areas.
-struct Need {
+struct Need : RoomLimits {
     int index = 0, level = 0;
     int floor = 0; // the plan's floor of its level
-    double lmin = 0, lmax = 0, wmin = 0, wmax = 0;
-    double amin = 0, amax = 0;
-    double ratioMin = 0, ratioMax = 0;
-    bool horizontal = true;
     bool corridor = false, stair = false, entrance = false;
     unsigned wish = 0;
     double targetL = 0, targetW = 0;
@@ -52,29 +45,6 @@ struct Need {
     mutable std::array<WidthAnswer, 4> shortestWidths;
     mutable std::size_t nextShortestWidth = 0;
 };
-
-// What the room's limits allow for its length at gross width w: its length
-// limits, its area limits at that width and its aspect ratio rows.
-bool lengthRange(const Need& s, double w, double t, double& lo, double& hi)
-{
-    const double net = w - t;
-    if (net <= 0.0 || w < s.wmin - eps || w > s.wmax + eps)
-        return false;
-    lo = std::max(s.lmin, s.amin / net + t);
-    hi = std::min(s.lmax, s.amax / net + t);
-    if (s.horizontal) {
-        lo = std::max(lo, s.ratioMin * w);
-        hi = std::min(hi, s.ratioMax * w);
-    } else {
-        if (s.ratioMax > 0.0)
-            lo = std::max(lo, w / s.ratioMax);
-        if (s.ratioMin > 0.0)
-            hi = std::min(hi, w / s.ratioMin);
-    }
-    lo += margin;
-    hi -= margin;
-    return lo <= hi;
-}
 
 // The width up to `top` at which the room needs the least length, the
 // nearest to its target among equals (`shortestWidth`).
@@ -409,18 +379,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         s.index = static_cast<int>(i);
         s.level = q.getLevel();
         s.floor = floorOfLevel.at(s.level);
-        const GrossExtents extents = grossExtents(q, t);
-        s.lmin = extents.lmin;
-        s.lmax = extents.lmax;
-        s.wmin = extents.wmin;
-        s.wmax = extents.wmax;
-        const auto [amin, amax] = q.getAreaErrorRange();
-        s.amin = std::max(amin, 0.0);
-        s.amax = amax;
-        const auto [ratioMin, ratioMax] = q.getAspectRatioRange();
-        s.ratioMin = ratioMin;
-        s.ratioMax = ratioMax;
-        s.horizontal = q.getOrientation() == "horizontal";
+        static_cast<RoomLimits&>(s) = roomLimits(q, t);
         s.corridor = q.getRoomType() == "Corridor";
         s.stair = q.getRoomType() == "Stair";
         s.entrance = q.getRoomType() == "Entrance";

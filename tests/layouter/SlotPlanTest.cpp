@@ -190,24 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{2, 36, 2, false, ProgrammeKind::Brief, 4}),
                          [](const auto& info) { return kovra_test::recipeName(info.param); });
 
-struct Inputs {
-    std::shared_ptr<bg::Proposal> proposal;
-    modelsupport::FloorData floors;
-    std::vector<startlayout::ObstacleBox> obstacles;
-};
-
-Inputs inputsOf(const std::shared_ptr<bg::Proposal>& proposal)
-{
-    const BuildingParameters& parameters = getBuildingParameters();
-    const double t = parameters.innerWallStrength;
-    Inputs in;
-    in.proposal = proposal;
-    in.floors = modelsupport::computeFloorData(proposal->getBuilding()->getFloors(), parameters.outerWallStrength - 0.5 * t);
-    Layouter layouter(proposal, 1);
-    for (const Obstacle& o : layouter.obstacles)
-        in.obstacles.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
-    return in;
-}
+using Inputs = kovra_test::StartInputs;
+using kovra_test::startInputs;
 
 startlayout::SlotPlanResult plan(const Inputs& in, double seconds = 0.2)
 {
@@ -252,7 +236,7 @@ TEST(SlotPlan, PlacesRoomsAlongTheirCorridorEitherWay)
     using kovra_test::rangedRoomAcross;
     for (const bool across : {false, true}) {
         SCOPED_TRACE(across ? "north to south" : "west to east");
-        const Inputs in = inputsOf(kovra_test::makeProposal(
+        const Inputs in = startInputs(kovra_test::makeProposal(
             across ? kovra_test::makeRectBuilding(10.0, 14.0) : kovra_test::makeRectBuilding(14.0, 9.0),
             kovra_test::makeRequirementSet({rangedRoomAcross(across, 0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}, "whatever"),
                                             rangedRoomAcross(across, 1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, across ? "west" : "south"),
@@ -292,7 +276,7 @@ TEST(SlotPlan, PlacesRoomsAlongTheirCorridorEitherWay)
 // sharing a wall and a door's width.
 TEST(SlotPlan, StandsARoomOnItsPartnerShortOfTheFacade)
 {
-    const Inputs in = inputsOf(kovra_test::makeProposal(
+    const Inputs in = startInputs(kovra_test::makeProposal(
         kovra_test::makeRectBuilding(5.0, 18.0),
         kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 4.4}, {1.2, 1.6}, {1, 3}),
                                         rangedRoom(1, "Office", {3.0, 4.4}, {2.8, 3.2}, {2}),
@@ -319,7 +303,7 @@ TEST(SlotPlan, StandsARoomOnItsPartnerShortOfTheFacade)
 // in a column beyond the band's end, beside the WC.
 TEST(SlotPlan, EndsTheBandWhereAShallowRoomMeetsADeepOne)
 {
-    const Inputs in = inputsOf(kovra_test::makeProposal(
+    const Inputs in = startInputs(kovra_test::makeProposal(
         kovra_test::makeRectBuilding(24.0, 10.0),
         kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 4}),
                                         rangedRoom(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {2, 3}),
@@ -363,7 +347,7 @@ TEST(SlotPlan, FoldsTheChainWhereARoomOffTheBandWishesTheFacadeOfAShallowRow)
 {
     const bench::Programme programme =
         bench::makeProgramme(ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief});
-    const Inputs in = inputsOf(programme.project->proposals.front());
+    const Inputs in = startInputs(programme.project->proposals.front());
     const startlayout::SlotPlanResult result = plan(in, 1.0);
     ASSERT_EQ(result.rooms.size(), 19u);
     const auto& rooms = result.rooms;
@@ -387,7 +371,7 @@ TEST(SlotPlan, AStopDuringTheBuildEndsTheStarts)
 {
     const bench::Programme programme =
         bench::makeProgramme(ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief});
-    const Inputs in = inputsOf(programme.project->proposals.front());
+    const Inputs in = startInputs(programme.project->proposals.front());
     const BuildingParameters& parameters = getBuildingParameters();
     startlayout::SlotPlanOptions options;
     options.seconds = 10.0 * kovra_test::budgetFactor();
@@ -432,7 +416,7 @@ TEST(SlotPlan, OffersItsFullestAttemptThenGoesOnWhereItIsDeclined)
 {
     const bench::Programme programme =
         bench::makeProgramme(ProgrammeRecipe{5714, 22, 1, false, ProgrammeKind::Brief});
-    const Inputs in = inputsOf(programme.project->proposals.front());
+    const Inputs in = startInputs(programme.project->proposals.front());
     const BuildingParameters& parameters = getBuildingParameters();
     struct Case {
         const char* name;
@@ -482,7 +466,7 @@ TEST(SlotPlan, OffersItsFullestAttemptThenGoesOnWhereItIsDeclined)
 // second corridor stands in a row beside the first.
 TEST(SlotPlan, LetsTheEndCorridorHoldTheBandAlone)
 {
-    const Inputs in = inputsOf(kovra_test::makeProposal(
+    const Inputs in = startInputs(kovra_test::makeProposal(
         kovra_test::makeRectBuilding(14.0, 11.5),
         kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {1, 2, 4}),
                                         rangedRoom(1, "Corridor", {2.5, 6.0}, {1.2, 1.6}, {6, 7}),
@@ -506,7 +490,7 @@ TEST(SlotPlan, LetsTheEndCorridorHoldTheBandAlone)
 // wall there.
 TEST(SlotPlan, ReachesTheFacadeItStandsOnBesideAMissingCorner)
 {
-    const Inputs in = inputsOf(kovra_test::makeProposal(
+    const Inputs in = startInputs(kovra_test::makeProposal(
         kovra_test::makeLShapedBuilding(20.0, 10.0, 14.0, 7.0),
         kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 5.5}, {1.2, 1.6}, {1, 2}),
                                         rangedRoom(1, "Office", {3.0, 5.0}, {4.0, 4.5}, {}, "north"),
@@ -526,13 +510,13 @@ TEST(SlotPlan, ReachesTheFacadeItStandsOnBesideAMissingCorner)
 TEST(SlotPlan, LeavesWhatItCannotTakeToTheOtherStarts)
 {
     const auto building = kovra_test::makeRectBuilding(14.0, 9.0);
-    const Inputs anyFloor = inputsOf(kovra_test::makeProposal(
+    const Inputs anyFloor = startInputs(kovra_test::makeProposal(
         building, kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
                                                   rangedRoom(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "whatever",
                                                        bg::anyFloor)})));
     EXPECT_TRUE(plan(anyFloor).rooms.empty());
 
-    const Inputs tooDeep = inputsOf(kovra_test::makeProposal(
+    const Inputs tooDeep = startInputs(kovra_test::makeProposal(
         building, kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
                                                   rangedRoom(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
                                                   rangedRoom(2, "Hall", {3.0, 5.0}, {9.5, 12.0}, {})})));
@@ -556,7 +540,7 @@ TEST(SlotPlan, TheCopyPlacesTheRoomsItsFullestAttemptLeft)
 {
     const bench::Programme programme =
         bench::makeProgramme(ProgrammeRecipe{1, 16, 1, false, ProgrammeKind::Planted});
-    const Inputs in = inputsOf(programme.project->proposals.front());
+    const Inputs in = startInputs(programme.project->proposals.front());
     const auto& requirements = in.proposal->requirementSet->getRequirements();
     const startlayout::SlotPlanResult whole = plan(in);
     ASSERT_EQ(whole.rooms.size(), requirements.size()) << programme.id;

@@ -5,7 +5,12 @@
 // obstacles.
 
 #include "layouter/Layouter.h"
+#include "layouter/ModelSupport.h"
 #include "layouter/start/HeldStart.h"
+#include "layouter/start/StartLayout.h"
+#include "model/Building.h"
+#include "model/BuildingParameters.h"
+#include "model/Proposal.h"
 #include "support/LayoutChecker.h"
 
 #include <scip/scip.h>
@@ -83,6 +88,28 @@ inline LayoutRules rulesFor(const Layouter& layouter)
     for (const Obstacle& o : layouter.obstacles)
         rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
     return rules;
+}
+
+// What the starts read of a proposal: its floors as the model reads them
+// and the boxes its floors' missing parts leave.
+struct StartInputs {
+    std::shared_ptr<bg::Proposal> proposal;
+    modelsupport::FloorData floors;
+    std::vector<startlayout::ObstacleBox> obstacles;
+};
+
+inline StartInputs startInputs(const std::shared_ptr<bg::Proposal>& proposal)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    StartInputs in;
+    in.proposal = proposal;
+    in.floors =
+        modelsupport::computeFloorData(proposal->getBuilding()->getFloors(), parameters.outerWallStrength - 0.5 * t);
+    Layouter layouter(proposal, 1);
+    for (const Obstacle& o : layouter.obstacles)
+        in.obstacles.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    return in;
 }
 
 // The start a build holds, written into the proposal's rooms and checked
