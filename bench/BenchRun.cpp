@@ -3,6 +3,7 @@
 #include "model/Constants.h"
 
 #include "layouter/start/HeldStart.h"
+#include "layouter/start/AnnealedPlan.h"
 #include "layouter/start/SlotPlan.h"
 #include "layouter/start/ZoneStart.h"
 #include "layouter/ModelSupport.h"
@@ -405,6 +406,46 @@ std::vector<startlayout::ObstacleBox> obstacleBoxes(const Layouter& layouter)
 
 } // namespace
 
+// Puts the rooms where a start has them and draws the proposal.
+void placeAndDraw(Layouter& layouter, const std::vector<startlayout::PackedRoom>& placed, const std::string& svgPath)
+{
+    const auto& requirements = layouter.proposal->requirementSet->getRequirements();
+    const auto rooms = layouter.proposal->getRooms();
+    for (const auto& r : placed)
+        kovra_test::placeRoom(layouter.proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y),
+                              Vec2(r.l, r.w), requirements[static_cast<std::size_t>(r.index)]->getLevel());
+    if (!svgPath.empty()) {
+        std::ofstream svg(svgPath, std::ios::trunc);
+        svg << planSvg(*layouter.proposal);
+    }
+}
+
+// A start's whole layout, placed and drawn, checked with the independent
+// checker (every rule) and with the model's own check of every row.
+std::string checkedStart(const RunConfig& run, Layouter& layouter, const std::vector<startlayout::PackedRoom>& rooms,
+                         const std::string& svgPath)
+{
+    placeAndDraw(layouter, rooms, svgPath);
+    kovra_test::LayoutRules rules;
+    rules.allowFreeSpace = !run.fillAll;
+    rules.facades = true;
+    rules.doors = true;
+    for (const Obstacle& o : layouter.obstacles)
+        rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
+    const std::vector<std::string> problems = kovra_test::checkLayout(layouter.proposal, rules);
+    bool held = false;
+    const BuildingParameters& parameters = getBuildingParameters();
+    if (startlayout::offerCompleteSolution(
+            layouter.scip, layouter.variables,
+            startlayout::modelValues(layouter.proposal->requirementSet->getRequirements(), rooms,
+                                     obstacleBoxes(layouter), parameters.innerWallStrength, parameters.doorWidth),
+            held) != SCIP_OKAY)
+        held = false;
+    std::string outcome = problems.empty() ? "  checker pass" : "  checker FAIL: " + problems.front();
+    outcome += held ? "  model pass" : "  model FAIL";
+    return outcome;
+}
+
 std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds)
 {
     RunResult result;
@@ -428,17 +469,6 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
     std::snprintf(text, sizeof text, "%-8s %4d attempts %6.3f s", plan.rooms.empty() ? "none" : "placed",
                   plan.attempts, took);
     std::string outcome = text;
-    // Puts the rooms where the plan has them and draws the proposal.
-    const auto place = [&](const std::vector<startlayout::PackedRoom>& placed) {
-        const auto rooms = layouter.proposal->getRooms();
-        for (const auto& r : placed)
-            kovra_test::placeRoom(layouter.proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y),
-                                  Vec2(r.l, r.w), requirements[static_cast<std::size_t>(r.index)]->getLevel());
-        if (!svgPath.empty()) {
-            std::ofstream svg(svgPath, std::ios::trunc);
-            svg << planSvg(*layouter.proposal);
-        }
-    };
     if (plan.rooms.empty()) {
         std::vector<std::pair<int, int>> worst;
         for (std::size_t i = 0; i < plan.failures.size(); ++i)
@@ -451,28 +481,41 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
                        std::to_string(worst[k].first) + ")";
         // The attempt that placed the most, drawn to see where the rest found no place.
         if (!plan.partial.empty()) {
-            place(plan.partial);
+            placeAndDraw(layouter, plan.partial, svgPath);
             outcome += "  placed at most " + std::to_string(plan.partial.size());
         }
         return outcome;
     }
-    place(plan.rooms);
-    kovra_test::LayoutRules rules;
-    rules.allowFreeSpace = !run.fillAll;
-    rules.facades = true;
-    rules.doors = true;
-    for (const Obstacle& o : layouter.obstacles)
-        rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
-    const std::vector<std::string> problems = kovra_test::checkLayout(layouter.proposal, rules);
-    bool held = false;
-    if (startlayout::offerCompleteSolution(
-            layouter.scip, layouter.variables,
-            startlayout::modelValues(requirements, plan.rooms, boxes, t, getBuildingParameters().doorWidth),
-            held) != SCIP_OKAY)
-        held = false;
-    outcome += problems.empty() ? "  checker pass" : "  checker FAIL: " + problems.front();
-    outcome += held ? "  model pass" : "  model FAIL";
-    return outcome;
+    return outcome + checkedStart(run, layouter, plan.rooms, svgPath);
+}
+
+std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, double seconds)
+{
+    RunResult result;
+    RunConfig bare = run;
+    bare.start = false;
+    Started started(bare, result);
+    Layouter& layouter = started.layouter;
+    if (result.buildCode != SCIP_OKAY)
+        return "build failed";
+    const auto& requirements = layouter.proposal->requirementSet->getRequirements();
+    const double t = getBuildingParameters().innerWallStrength;
+    const double doorWidth = getBuildingParameters().doorWidth;
+    const modelsupport::FloorData floors = floorsOf(layouter);
+    const std::vector<startlayout::ObstacleBox> boxes = obstacleBoxes(layouter);
+    startlayout::AnnealOptions options;
+    options.seconds = seconds;
+    const Clock::time_point start = Clock::now();
+    const startlayout::AnnealResult plan =
+        startlayout::planAnnealed(requirements, floors, boxes, t, doorWidth, options);
+    const double took = secondsSince(start);
+    char text[160];
+    std::snprintf(text, sizeof text, "%-8s %7ld moves %6.3f s  short %.2f", plan.rooms.empty() ? "none" : "placed",
+                  plan.moves, took, plan.shortfall);
+    std::string outcome = text;
+    if (plan.rooms.empty())
+        return outcome;
+    return outcome + checkedStart(run, layouter, plan.rooms, svgPath);
 }
 
 std::string checkZones(const RunConfig& run, const std::string& svgPath, startlayout::ZoneEnds ends, bool conflict)

@@ -142,6 +142,9 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath,
 // own check of every row. Returns the outcome in words: attempts, time, the
 // rooms most often left without a place.
 std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds);
+// Lays the programme out by annealing alone for up to `seconds` of its
+// search and checks the layout as above.
+std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, double seconds);
 
 // Solves the case in one continuous solve of run.budget seconds, checks the
 // best layout with every rule and, when it passes, saves the project with

@@ -76,6 +76,7 @@ struct Options {
     std::string svgFolder;
     bool zoneCheck = false;
     double slotCheck = 0.0; // seconds; 0: no check
+    double annealCheck = 0.0; // seconds; 0: no check
     std::set<std::string> programmes; // ids; empty: all
     int mirror = 0;                   // ProgrammeRecipe::mirror of every programme
     std::string zoneConflict; // a programme's id
@@ -125,6 +126,8 @@ void usage(std::FILE* out)
                  "  --slot-check S    with --population: lay each programme out by the slot plan alone for up\n"
                  "                    to S seconds and check it with every rule; where it places not every\n"
                  "                    room, how many the fullest attempt placed (drawn with --svg)\n"
+                 "  --anneal-check S  with --population: lay each programme out by annealing alone for up to\n"
+                 "                    S seconds and check it with every rule\n"
                  "  --zone-check      with --population: draw each programme's zones and solve it with their\n"
                  "                    arrangement fixed (one at a time, --budget s each); says whether it holds\n"
                  "  --zone-conflict ID  with --zone-check: for programme ID, name the relations of each\n"
@@ -226,6 +229,8 @@ Options parseOptions(int argc, char** argv)
                 options.programmes.insert(id);
         } else if (arg == "--slot-check") {
             options.slotCheck = std::atof(value().c_str());
+        } else if (arg == "--anneal-check") {
+            options.annealCheck = std::atof(value().c_str());
         } else if (arg == "--zone-check") {
             options.zoneCheck = true;
         } else if (arg == "--zone-conflict") {
@@ -915,6 +920,17 @@ int runPopulation(const Options& options)
                 entries.push_back({c, programme});
             }
         }
+    }
+    if (options.annealCheck > 0.0) {
+        for (const Job& job : jobs) {
+            if (!job.run.start)
+                continue;
+            const std::string svg =
+                options.svgFolder.empty() ? "" : options.svgFolder + "/" + job.run.info->id + "-annealed.svg";
+            std::printf("%-11s %s\n", job.run.info->id, checkAnnealed(job.run, svg, options.annealCheck).c_str());
+            std::fflush(stdout);
+        }
+        return 0;
     }
     if (options.slotCheck > 0.0) {
         for (const Job& job : jobs) {

@@ -1,0 +1,142 @@
+// The annealed start: its layouts keep every row and rule, the same search on
+// every machine where its moves are counted, and the programmes it gives
+// none.
+
+#include "support/LayoutChecker.h"
+#include "support/LayouterSupport.h"
+#include "support/ModelFixtures.h"
+
+#include "bench/Programmes.h"
+#include "layouter/Layouter.h"
+#include "layouter/start/AnnealedPlan.h"
+#include "model/BuildingParameters.h"
+#include "model/Constants.h"
+#include "model/Project.h"
+#include "model/Proposal.h"
+
+#include <gtest/gtest.h>
+#include <scip/scip.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::ProgrammeKind;
+using bench::ProgrammeRecipe;
+
+startlayout::AnnealResult anneal(const kovra_test::StartInputs& in, startlayout::AnnealOptions options)
+{
+    const BuildingParameters& parameters = getBuildingParameters();
+    return startlayout::planAnnealed(in.proposal->requirementSet->getRequirements(), in.floors, in.obstacles,
+                                     parameters.innerWallStrength, parameters.doorWidth, options);
+}
+
+// Counted in moves, the search is the same on every machine. b17-2-010 has
+// seventeen rooms on two storeys joined by a stair: the layout keeps every
+// rule, the stair stands in one place on both, and the model holds it whole.
+TEST(AnnealedPlan, CountedInMovesItIsOneSearchAndItsLayoutKeepsEveryRow)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{10, 17, 2, false, ProgrammeKind::Brief});
+    const auto proposal = programme.project->proposals.front();
+    const kovra_test::StartInputs in = kovra_test::startInputs(proposal);
+    startlayout::AnnealOptions options;
+    options.seconds = std::numeric_limits<double>::infinity();
+    options.moves = 400000;
+    const startlayout::AnnealResult first = anneal(in, options);
+    ASSERT_FALSE(first.rooms.empty()) << "no layout in " << options.moves << " moves";
+    EXPECT_EQ(first.shortfall, 0.0);
+    const startlayout::AnnealResult again = anneal(in, options);
+    ASSERT_EQ(again.moves, first.moves);
+    ASSERT_EQ(again.rooms.size(), first.rooms.size());
+    for (std::size_t i = 0; i < first.rooms.size(); ++i) {
+        EXPECT_EQ(again.rooms[i].x, first.rooms[i].x) << i;
+        EXPECT_EQ(again.rooms[i].w, first.rooms[i].w) << i;
+    }
+
+    const auto& requirements = proposal->requirementSet->getRequirements();
+    std::vector<const startlayout::PackedRoom*> stairs;
+    for (const startlayout::PackedRoom& r : first.rooms)
+        if (requirements[static_cast<std::size_t>(r.index)]->getRoomType() == "Stair")
+            stairs.push_back(&r);
+    ASSERT_EQ(stairs.size(), 2u);
+    EXPECT_NEAR(stairs[0]->x, stairs[1]->x, 1e-9);
+    EXPECT_NEAR(stairs[0]->y, stairs[1]->y, 1e-9);
+    EXPECT_NEAR(stairs[0]->l, stairs[1]->l, 1e-9);
+    EXPECT_NEAR(stairs[0]->w, stairs[1]->w, 1e-9);
+
+    Layouter layouter(proposal, 1);
+    layouter.packStartLayout = false;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    const BuildingParameters& parameters = getBuildingParameters();
+    bool held = false;
+    ASSERT_EQ(startlayout::offerCompleteSolution(
+                  layouter.scip, layouter.variables,
+                  startlayout::modelValues(requirements, first.rooms, in.obstacles, parameters.innerWallStrength,
+                                           parameters.doorWidth),
+                  held),
+              SCIP_OKAY);
+    EXPECT_TRUE(held) << "every row of the model holds";
+    const auto rooms = proposal->getRooms();
+    for (const startlayout::PackedRoom& r : first.rooms)
+        kovra_test::placeRoom(proposal, rooms[static_cast<std::size_t>(r.index)], Vec2(r.x, r.y), Vec2(r.l, r.w),
+                              requirements[static_cast<std::size_t>(r.index)]->getLevel());
+    kovra_test::LayoutRules rules = kovra_test::rulesFor(layouter);
+    rules.facades = true;
+    rules.doors = true;
+    const auto problems = kovra_test::checkLayout(proposal, rules);
+    EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
+}
+
+// No layout where there is none to find, where the search cannot take the
+// programme, or once it is told to stop.
+TEST(AnnealedPlan, GivesNoLayoutWhereItHasNoneToGiveOrIsStopped)
+{
+    struct Case {
+        const char* what;
+        void (*change)(bg::Requirement& room);
+        bool stop;
+        bool searched; // whether it searches at all
+    };
+    const Case cases[] = {
+        {"a room longer than the floor",
+         [](bg::Requirement& room) {
+             room.minLength = 100.0;
+             room.maxLength = 110.0;
+             room.minAreaError = 300.0;
+             room.maxAreaError = 700.0;
+             room.maxAspectRatio = 50.0;
+         },
+         false, true},
+        {"a room on any floor", [](bg::Requirement& room) { room.level = bg::anyFloor; }, false, false},
+        {"stopped", [](bg::Requirement&) {}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bench::Programme programme =
+            bench::makeProgramme(ProgrammeRecipe{9020, 9, 1, true, ProgrammeKind::Brief});
+        const auto proposal = programme.project->proposals.front();
+        c.change(*proposal->requirementSet->getRequirements()[1]);
+        const kovra_test::StartInputs in = kovra_test::startInputs(proposal);
+        startlayout::AnnealOptions options;
+        options.seconds = std::numeric_limits<double>::infinity();
+        options.moves = 3000;
+        int asked = 0;
+        if (c.stop)
+            options.stopped = [&asked] { return ++asked > 1; };
+        const startlayout::AnnealResult result = anneal(in, options);
+        EXPECT_TRUE(result.rooms.empty());
+        if (!c.searched) {
+            EXPECT_EQ(result.moves, 0);
+        } else if (c.stop) {
+            EXPECT_LE(result.moves, 64) << "the search asks every 64 moves";
+        } else {
+            EXPECT_EQ(result.moves, options.moves);
+            EXPECT_GT(result.shortfall, 50.0) << "the room falls most of its length short of the floor";
+        }
+    }
+}
+
+} // namespace
