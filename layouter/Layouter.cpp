@@ -219,6 +219,7 @@ SCIP_RETCODE Layouter::buildModel()
         completeStartsOffered = 0;
         zoneStart = 0;
         slotStart = 0;
+        annealStart = 0;
         return buildIntegerFloorModel();
     default:
         startValues.clear();
@@ -226,6 +227,7 @@ SCIP_RETCODE Layouter::buildModel()
         completeStartsOffered = 0;
         zoneStart = 0;
         slotStart = 0;
+        annealStart = 0;
         return buildFloorAssignmentModel();
     }
 }

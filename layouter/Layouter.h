@@ -213,6 +213,12 @@ public:
     // The slot plan's start (start/SlotPlan.h) of the last build, the same way
     // (held whole also where the copy completed its fullest attempt).
     int slotStart = 0;
+    // The annealed start (start/AnnealedPlan.h) of the last build, the same
+    // way.
+    int annealStart = 0;
+    // Where above 0, the moves the annealing makes at most, in place of its
+    // time: the same search on every machine. Only to test it.
+    long annealMoves = 0;
     // Where neither the last layout nor the packing is whole, a fixed-floor
     // build tries the slot plan before the zones: as it stands where rooms
     // may leave space free, its arrangements sized in the copy where the

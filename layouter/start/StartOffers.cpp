@@ -1,6 +1,7 @@
 // The starts a fixed-floor build hands the solver: the layout on the screen
 // when the rooms stayed the same, the packing of the rooms, the slot plan
-// (its arrangements sized anew where the floors must be filled), the zones,
+// (its arrangements sized anew where the floors must be filled), the
+// annealing, the zones,
 // and where no start is held whole on several storeys, the storeys one at a
 // time.
 
@@ -8,6 +9,7 @@
 
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
+#include "layouter/start/AnnealedPlan.h"
 #include "layouter/start/CopyCompletion.h"
 #include "layouter/start/FillPlan.h"
 #include "layouter/start/FirstLayoutTuning.h"
@@ -80,6 +82,16 @@ double partialSlotSeconds(std::size_t rooms)
 double moreSlotSeconds(std::size_t rooms)
 {
     return rooms <= 24 ? 0.0 : 3.0;
+}
+
+// The annealing's search where the slot plan has no layout: up to 12 rooms
+// it lays out in a fraction of a second what the plan's rows and columns
+// do not hold (an entrance and a living room at the two walls of an L's
+// inner corner); above 24 rooms the starts before it take all the time
+// there is (bench/README.md).
+double annealSeconds(std::size_t rooms)
+{
+    return rooms <= 12 ? 1.0 : rooms <= 24 ? 2.0 : 0.0;
 }
 
 } // namespace
@@ -278,21 +290,41 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             zoneStart = accepted ? 2 : 1;
         }
     }
+    // Still none: the annealing, whose layouts satisfy every row as they
+    // stand, where the rooms may leave space free. After the zones: where
+    // those hold a layout, they mostly do so sooner.
+    annealStart = 0;
+    if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace != 0 &&
+        slotStart != 2 && zoneStart != 2 && annealSeconds(requirements.size()) > 0.0 && !completion->stopped()) {
+        startlayout::AnnealOptions options;
+        options.seconds = annealSeconds(requirements.size()) * startSecondsFactor;
+        options.moves = annealMoves;
+        options.stopped = [this] { return completion->stopped(); };
+        const startlayout::AnnealResult plan =
+            startlayout::planAnnealed(requirements, floors, boxes, t, parameters->doorWidth, options);
+        bool accepted = false;
+        if (!plan.rooms.empty())
+            SCIP_CALL(startlayout::offerCompleteSolution(
+                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
+                accepted));
+        annealStart = accepted ? 2 : 1;
+    }
     // A filled floor no start lays out: its search nearly always ends in the
     // proof that nothing fills it, so the settings for the first layout keep
     // only the fast heuristics there. Without the starts (as measured) the
     // settings stay the emphasis', as where a start holds the layout.
-    if (packStartLayout && allowFreeSpace == 0 && completeStartsOffered == 0 && slotStart != 2 && zoneStart != 2)
+    if (packStartLayout && allowFreeSpace == 0 && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2 &&
+        zoneStart != 2)
         SCIP_CALL(leanFirstLayoutTuning(scip));
     // Rooms that may leave space free, and no whole start: the search gives
     // the first layout after all, so it looks for one with the settings
     // for the first layout, as on the models no start lays out.
-    if (packStartLayout && completeStartsOffered == 0 && slotStart != 2 && zoneStart != 2 && allowFreeSpace != 0 &&
-        tuneFirstLayout && !tuneWithStarts && !isFirstLayoutTuningActive(scip))
+    if (packStartLayout && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2 && zoneStart != 2 &&
+        allowFreeSpace != 0 && tuneFirstLayout && !tuneWithStarts && !isFirstLayoutTuningActive(scip))
         SCIP_CALL(includeFirstLayoutTuning(scip));
     // Several storeys and no whole start: the storeys one at a time, should
     // the search not find a layout of its own soon.
-    if (packStartLayout && completeStartsOffered == 0 && slotStart != 2 && zoneStart != 2) {
+    if (packStartLayout && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2 && zoneStart != 2) {
         std::vector<std::pair<int, int>> roomsByLevel;
         std::map<int, double> slack;
         for (const std::shared_ptr<bg::Requirement>& requirement : requirements) {

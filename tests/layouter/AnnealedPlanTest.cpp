@@ -1,6 +1,7 @@
-// The annealed start: its layouts keep every row and rule, the same search on
-// every machine where its moves are counted, and the programmes it gives
-// none.
+// The annealed start: the layouts it gives programmes the slot plan leaves
+// without one (held as the first layout, passing the independent checker
+// with every rule), the same search on every machine where its moves are
+// counted, and the programmes it gives none.
 
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
@@ -31,6 +32,29 @@ startlayout::AnnealResult anneal(const kovra_test::StartInputs& in, startlayout:
     const BuildingParameters& parameters = getBuildingParameters();
     return startlayout::planAnnealed(in.proposal->requirementSet->getRequirements(), in.floors, in.obstacles,
                                      parameters.innerWallStrength, parameters.doorWidth, options);
+}
+
+// b09-1-9020L: nine rooms on an L whose north-east corner is missing. The
+// living room wishes the east facade and has its one door to the entrance,
+// which has its other to the first corridor; the slot plan's rows and
+// columns place at most five of the nine, and the zones none. The build
+// falls back on the annealing, whose layout is held whole.
+TEST(AnnealedPlan, LaysOutWhatTheSlotPlanLeavesAndItsLayoutIsHeld)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{9020, 9, 1, true, ProgrammeKind::Brief});
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 1);
+    layouter.solutions = &history;
+    // What the starts give, not how soon, and the same search on every
+    // machine.
+    layouter.annealMoves = 800000;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    EXPECT_EQ(layouter.slotStart, 1) << "the slot plan has no layout";
+    ASSERT_EQ(layouter.annealStart, 2) << programme.id << ": the annealed start is held";
+    EXPECT_EQ(layouter.zoneStart, 1) << "the zones, tried before it, hold none";
+    const auto problems = kovra_test::heldStartProblems(layouter);
+    EXPECT_TRUE(problems.empty()) << programme.id << "\n" << kovra_test::describe(problems);
 }
 
 // Counted in moves, the search is the same on every machine. b17-2-010 has
