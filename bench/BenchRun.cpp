@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -446,7 +447,17 @@ std::string checkedStart(const RunConfig& run, Layouter& layouter, const std::ve
     return outcome;
 }
 
-std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds)
+// What a start reads of a programme: its rooms, the wall and door sizes,
+// its floors and the boxes their missing parts leave.
+struct StartRead {
+    const std::vector<std::shared_ptr<bg::Requirement>>& requirements;
+    double t = 0.0, doorWidth = 0.0;
+    modelsupport::FloorData floors;
+    std::vector<startlayout::ObstacleBox> boxes;
+};
+
+// Builds the programme's model without its starts, and runs `check` on it.
+std::string checkStart(const RunConfig& run, const std::function<std::string(Layouter&, const StartRead&)>& check)
 {
     RunResult result;
     RunConfig bare = run;
@@ -455,15 +466,23 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
     Layouter& layouter = started.layouter;
     if (result.buildCode != SCIP_OKAY)
         return "build failed";
-    const auto& requirements = layouter.proposal->requirementSet->getRequirements();
-    const double t = getBuildingParameters().innerWallStrength;
-    const modelsupport::FloorData floors = floorsOf(layouter);
-    const std::vector<startlayout::ObstacleBox> boxes = obstacleBoxes(layouter);
+    const BuildingParameters& parameters = getBuildingParameters();
+    const StartRead in{layouter.proposal->requirementSet->getRequirements(), parameters.innerWallStrength,
+                       parameters.doorWidth, floorsOf(layouter), obstacleBoxes(layouter)};
+    return check(layouter, in);
+}
+
+// The slot plan alone for up to `seconds`: whether it placed every room; if
+// not, the rooms most often left and the fullest attempt drawn.
+std::string slotOutcome(const RunConfig& run, Layouter& layouter, const StartRead& in, const std::string& svgPath,
+                        double seconds)
+{
+    const auto& requirements = in.requirements;
     startlayout::SlotPlanOptions options;
     options.seconds = seconds;
     const Clock::time_point start = Clock::now();
     const startlayout::SlotPlanResult plan =
-        startlayout::planSlots(requirements, floors, boxes, t, getBuildingParameters().doorWidth, options);
+        startlayout::planSlots(requirements, in.floors, in.boxes, in.t, in.doorWidth, options);
     const double took = secondsSince(start);
     char text[160];
     std::snprintf(text, sizeof text, "%-8s %4d attempts %6.3f s", plan.rooms.empty() ? "none" : "placed",
@@ -489,33 +508,28 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
     return outcome + checkedStart(run, layouter, plan.rooms, svgPath);
 }
 
+std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds)
+{
+    return checkStart(run, [&](Layouter& layouter, const StartRead& in) {
+        return slotOutcome(run, layouter, in, svgPath, seconds);
+    });
+}
+
 std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, double seconds)
 {
-    RunResult result;
-    RunConfig bare = run;
-    bare.start = false;
-    Started started(bare, result);
-    Layouter& layouter = started.layouter;
-    if (result.buildCode != SCIP_OKAY)
-        return "build failed";
-    const auto& requirements = layouter.proposal->requirementSet->getRequirements();
-    const double t = getBuildingParameters().innerWallStrength;
-    const double doorWidth = getBuildingParameters().doorWidth;
-    const modelsupport::FloorData floors = floorsOf(layouter);
-    const std::vector<startlayout::ObstacleBox> boxes = obstacleBoxes(layouter);
-    startlayout::AnnealOptions options;
-    options.seconds = seconds;
-    const Clock::time_point start = Clock::now();
-    const startlayout::AnnealResult plan =
-        startlayout::planAnnealed(requirements, floors, boxes, t, doorWidth, options);
-    const double took = secondsSince(start);
-    char text[160];
-    std::snprintf(text, sizeof text, "%-8s %7ld moves %6.3f s  short %.2f", plan.rooms.empty() ? "none" : "placed",
-                  plan.moves, took, plan.shortfall);
-    std::string outcome = text;
-    if (plan.rooms.empty())
-        return outcome;
-    return outcome + checkedStart(run, layouter, plan.rooms, svgPath);
+    return checkStart(run, [&](Layouter& layouter, const StartRead& in) {
+        startlayout::AnnealOptions options;
+        options.seconds = seconds;
+        const Clock::time_point start = Clock::now();
+        const startlayout::AnnealResult plan =
+            startlayout::planAnnealed(in.requirements, in.floors, in.boxes, in.t, in.doorWidth, options);
+        const double took = secondsSince(start);
+        char text[160];
+        std::snprintf(text, sizeof text, "%-8s %7ld moves %6.3f s  short %.2f",
+                      plan.rooms.empty() ? "none" : "placed", plan.moves, took, plan.shortfall);
+        const std::string outcome = text;
+        return plan.rooms.empty() ? outcome : outcome + checkedStart(run, layouter, plan.rooms, svgPath);
+    });
 }
 
 std::string checkZones(const RunConfig& run, const std::string& svgPath, startlayout::ZoneEnds ends, bool conflict)

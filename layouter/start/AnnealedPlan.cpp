@@ -139,11 +139,7 @@ public:
     AnnealResult run(const AnnealOptions& options);
 
 private:
-    struct Level {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        std::vector<ObstacleBox> obstacles;
-        std::array<std::vector<PolygonEdge>, 4> walls; // east, south, west, north
-    };
+    using Level = FloorFrame;
     static int slotOf(unsigned side) { return side == sideEast ? 0 : side == sideSouth ? 1 : side == sideWest ? 2 : 3; }
     int px(int i) const { return 1 + 2 * i; }
     int rx(int i) const { return 2 + 2 * i; }
@@ -200,25 +196,9 @@ Annealer::Annealer(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
                    double doorWidth, unsigned seed)
     : t(t_), D(doorWidth + t_), random(seed)
 {
-    const modelsupport::WallLists walls = modelsupport::makeWallLists(data.polygons);
-    for (const int level : data.levels) {
-        if (levelOf.count(level))
-            continue;
-        const BoundingBox& box = data.box(level);
-        Level l;
-        l.x0 = box.min.x;
-        l.y0 = box.min.y;
-        l.x1 = box.max.x;
-        l.y1 = box.max.y;
-        for (const ObstacleBox& o : obstacles)
-            if (o.level == level)
-                l.obstacles.push_back(o);
-        const char* names[4] = {"east", "south", "west", "north"};
-        for (int k = 0; k < 4; ++k)
-            l.walls[static_cast<std::size_t>(k)] = walls.walls(names[k], level);
-        levelOf[level] = static_cast<int>(levels.size());
-        levels.push_back(l);
-    }
+    levels = floorFrames(data, obstacles);
+    for (std::size_t li = 0; li < levels.size(); ++li)
+        levelOf[levels[li].level] = static_cast<int>(li);
     roomsOf.resize(levels.size());
     const std::size_t n = requirements.size();
     rooms.resize(n);
@@ -695,44 +675,34 @@ std::vector<PackedRoom> Annealer::rectangles(const State& s) const
             y.atMost(b.u, b.v, b.c);
     if (!x.solve() || !y.solve())
         return {};
-    // Each room from the west where it can start first and as long as its
-    // target where it can.
-    std::vector<int> byStart(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        byStart[static_cast<std::size_t>(i)] = i;
-    const std::vector<double> first = x.earliest();
-    std::sort(byStart.begin(), byStart.end(), [&](int a, int b) {
-        return first[static_cast<std::size_t>(px(a))] < first[static_cast<std::size_t>(px(b))];
-    });
-    for (const int i : byStart) {
-        const double x0 = x.earliest()[static_cast<std::size_t>(px(i))];
-        x.exactly(0, px(i), x0);
-        if (!x.solve())
-            return {};
-        const double x1 = std::clamp(x0 + rooms[static_cast<std::size_t>(i)].targetL,
-                                     x.earliest()[static_cast<std::size_t>(rx(i))],
-                                     x.latest()[static_cast<std::size_t>(rx(i))]);
-        x.exactly(0, rx(i), x1);
-        if (!x.solve())
-            return {};
-    }
-    // Then from the south each room as deep as its target where it can.
-    const std::vector<double> south = y.earliest();
-    std::sort(byStart.begin(), byStart.end(), [&](int a, int b) {
-        return south[static_cast<std::size_t>(yb(a))] < south[static_cast<std::size_t>(yb(b))];
-    });
-    for (const int i : byStart) {
-        const double y0 = y.earliest()[static_cast<std::size_t>(yb(i))];
-        y.exactly(0, yb(i), y0);
-        if (!y.solve())
-            return {};
-        const double y1 = std::clamp(y0 + rooms[static_cast<std::size_t>(i)].targetW,
-                                     y.earliest()[static_cast<std::size_t>(yt(i))],
-                                     y.latest()[static_cast<std::size_t>(yt(i))]);
-        y.exactly(0, yt(i), y1);
-        if (!y.solve())
-            return {};
-    }
+    // Along each axis, each room where it can start first (from the west,
+    // from the south) and as long (as deep) as its target where it can. A
+    // room's sides are the same two nodes along both.
+    const auto settle = [&](DifferenceSystem& axis, bool alongX) {
+        std::vector<int> byStart(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            byStart[static_cast<std::size_t>(i)] = i;
+        const std::vector<double> first = axis.earliest();
+        std::sort(byStart.begin(), byStart.end(), [&](int a, int b) {
+            return first[static_cast<std::size_t>(px(a))] < first[static_cast<std::size_t>(px(b))];
+        });
+        for (const int i : byStart) {
+            const double start = axis.earliest()[static_cast<std::size_t>(px(i))];
+            axis.exactly(0, px(i), start);
+            if (!axis.solve())
+                return false;
+            const Room& room = rooms[static_cast<std::size_t>(i)];
+            const double end = std::clamp(start + (alongX ? room.targetL : room.targetW),
+                                          axis.earliest()[static_cast<std::size_t>(rx(i))],
+                                          axis.latest()[static_cast<std::size_t>(rx(i))]);
+            axis.exactly(0, rx(i), end);
+            if (!axis.solve())
+                return false;
+        }
+        return true;
+    };
+    if (!settle(x, true) || !settle(y, false))
+        return {};
     std::vector<PackedRoom> out;
     for (int i = 0; i < n; ++i) {
         const double x0 = x.earliest()[static_cast<std::size_t>(px(i))];

@@ -22,14 +22,11 @@ namespace {
 // A part of the plan that is not cut further: a room, or a part of the box
 // outside the floor, whose rectangle is given. A room may be pinned to a
 // rectangle too (a stair, to the place it has on the storey that leads).
-struct Leaf {
+// Its limits: gross extents (one inner wall included, as the model's l and
+// w) and net areas.
+struct Leaf : RoomLimits {
     bool outside = false;
     bool pinned = false;
-    // Gross extents (one inner wall included, as the model's l and w) and
-    // net areas.
-    double lmin = 0, lmax = 0, wmin = 0, wmax = 0, amin = 0, amax = 0;
-    double ratioMin = 0, ratioMax = 0;
-    bool horizontal = true;
     bool entrance = false;
     unsigned wish = 0;
     // The share of the box it is given at first, and the least and the
@@ -583,18 +580,8 @@ std::unique_ptr<Storey> makeStorey(const std::vector<std::shared_ptr<bg::Require
     for (std::size_t k = 0; k < indices.size(); ++k) {
         const bg::Requirement& q = *requirements[static_cast<std::size_t>(indices[k])];
         Leaf leaf;
-        const GrossExtents extents = grossExtents(q, t);
-        leaf.lmin = extents.lmin;
-        leaf.lmax = extents.lmax;
-        leaf.wmin = extents.wmin;
-        leaf.wmax = extents.wmax;
-        const auto [amin, amax] = q.getAreaErrorRange();
-        leaf.amin = std::max(amin, 0.0);
-        leaf.amax = std::max(amax, leaf.amin);
-        const auto [ratioMin, ratioMax] = q.getAspectRatioRange();
-        leaf.ratioMin = ratioMin;
-        leaf.ratioMax = ratioMax;
-        leaf.horizontal = q.getOrientation() == "horizontal";
+        static_cast<RoomLimits&>(leaf) = roomLimits(q, t);
+        leaf.amax = std::max(leaf.amax, leaf.amin);
         leaf.entrance = q.getRoomType() == "Entrance";
         leaf.wish = wishedSides(q);
         leaves.push_back(leaf);

@@ -123,12 +123,7 @@ double deepestWidth(const Need& s, double cap, double t)
     return std::nan("");
 }
 
-struct Floor {
-    int level = 0;
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    std::vector<ObstacleBox> obstacles;
-    std::vector<PolygonEdge> walls[4]; // east, south, west, north
-};
+using Floor = FloorFrame;
 
 int sideSlot(unsigned side)
 {
@@ -346,26 +341,9 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
                  const std::vector<ObstacleBox>& obstacles, double t_, double doorWidth, unsigned seed, bool transposed)
     : t(t_), D(doorWidth + t_), random(seed)
 {
-    const modelsupport::WallLists walls = modelsupport::makeWallLists(data.polygons);
-    for (const int level : data.levels) {
-        if (floorOfLevel.count(level))
-            continue;
-        const BoundingBox& box = data.box(level);
-        Floor f;
-        f.level = level;
-        f.x0 = box.min.x;
-        f.y0 = box.min.y;
-        f.x1 = box.max.x;
-        f.y1 = box.max.y;
-        for (const ObstacleBox& o : obstacles)
-            if (o.level == level)
-                f.obstacles.push_back(o);
-        const char* names[4] = {"east", "south", "west", "north"};
-        for (int k = 0; k < 4; ++k)
-            f.walls[k] = walls.walls(names[k], level);
-        floorOfLevel[level] = static_cast<int>(floors.size());
-        floors.push_back(f);
-    }
+    floors = floorFrames(data, obstacles);
+    for (std::size_t fi = 0; fi < floors.size(); ++fi)
+        floorOfLevel[floors[fi].level] = static_cast<int>(fi);
     const std::size_t n = requirements.size();
     needs.resize(n);
     std::vector<std::set<int>> doors(n);

@@ -910,4 +910,29 @@ SCIP_RETCODE offerPartialSolution(SCIP* scip, const modelsupport::Registry& vari
     return SCIP_OKAY;
 }
 
+std::vector<FloorFrame> floorFrames(const modelsupport::FloorData& data, const std::vector<ObstacleBox>& obstacles)
+{
+    const modelsupport::WallLists walls = modelsupport::makeWallLists(data.polygons);
+    std::vector<FloorFrame> frames;
+    for (const int level : data.levels) {
+        if (std::any_of(frames.begin(), frames.end(), [&](const FloorFrame& f) { return f.level == level; }))
+            continue;
+        const BoundingBox& box = data.box(level);
+        FloorFrame f;
+        f.level = level;
+        f.x0 = box.min.x;
+        f.y0 = box.min.y;
+        f.x1 = box.max.x;
+        f.y1 = box.max.y;
+        for (const ObstacleBox& o : obstacles)
+            if (o.level == level)
+                f.obstacles.push_back(o);
+        const char* names[4] = {"east", "south", "west", "north"};
+        for (std::size_t k = 0; k < 4; ++k)
+            f.walls[k] = walls.walls(names[k], level);
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
 } // namespace startlayout

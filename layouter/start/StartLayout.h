@@ -4,6 +4,7 @@
 
 #include <scip/scip.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -56,6 +57,18 @@ struct ObstacleBox {
     int level = 0;
     double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
 };
+
+// A level's floor as the plans read it: its box, the boxes its missing
+// parts leave, and its walls by the side they face.
+struct FloorFrame {
+    int level = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::vector<ObstacleBox> obstacles;
+    std::array<std::vector<PolygonEdge>, 4> walls; // east, south, west, north
+};
+
+// One frame per level of the floors, in their order.
+std::vector<FloorFrame> floorFrames(const modelsupport::FloorData& data, const std::vector<ObstacleBox>& obstacles);
 
 // The fixed-floor model's named values of the rectangles: x, y, l, w, z of
 // every room, the side binaries of every pair on one level and of every
