@@ -236,9 +236,12 @@ Annealer::Annealer(const std::vector<std::shared_ptr<bg::Requirement>>& requirem
         for (int k = 0; k <= 24 && !sized; ++k)
             sized = lengthRange(room.limits, room.limits.wmin + (room.limits.wmax - room.limits.wmin) * k / 24, t, lo,
                                 hi);
+        // A wish for a side without walls, or an entrance on a level without
+        // any, has no wall to reach.
+        const auto& walls = levels[static_cast<std::size_t>(room.level)].walls;
         for (const unsigned side : room.sides)
-            if (side != 0 &&
-                levels[static_cast<std::size_t>(room.level)].walls[static_cast<std::size_t>(slotOf(side))].empty())
+            if (side != 0 ? walls[static_cast<std::size_t>(slotOf(side))].empty()
+                          : std::all_of(walls.begin(), walls.end(), [](const auto& w) { return w.empty(); }))
                 sized = false;
         ok = ok && sized;
     }
@@ -561,7 +564,11 @@ void Annealer::move(State& s, const std::vector<Bound>& missed)
         const Bound& b = missed[random() % missed.size()];
         if (b.kind >= 4 && b.kind <= 6) {
             const bool first = random() % 2 == 0;
-            place(s, first ? b.room : b.other, first ? b.other : b.room, static_cast<int>(random() % 4));
+            const int way = static_cast<int>(random() % 4);
+            // A door between levels (the model's rows hold it all the same)
+            // has no order in common to mend.
+            if (rooms[static_cast<std::size_t>(b.room)].level == rooms[static_cast<std::size_t>(b.other)].level)
+                place(s, first ? b.room : b.other, first ? b.other : b.room, way);
         } else if (b.kind == 3) {
             const int way = b.other == static_cast<int>(sideEast)    ? 0
                             : b.other == static_cast<int>(sideWest)  ? 1
@@ -595,14 +602,16 @@ void Annealer::move(State& s, const std::vector<Bound>& missed)
             while (j == i)
                 j = first[random() % first.size()];
             const double which = unit(random);
+            const auto trade = [i, j](std::vector<int>& order, std::vector<int>& at) {
+                int& a = at[static_cast<std::size_t>(i)];
+                int& b = at[static_cast<std::size_t>(j)];
+                std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]);
+                std::swap(a, b);
+            };
             if (which < 0.4 || which >= 0.7)
-                std::swap(first[static_cast<std::size_t>(s.inFirst[static_cast<std::size_t>(i)])],
-                          first[static_cast<std::size_t>(s.inFirst[static_cast<std::size_t>(j)])]),
-                    std::swap(s.inFirst[static_cast<std::size_t>(i)], s.inFirst[static_cast<std::size_t>(j)]);
+                trade(first, s.inFirst);
             if (which >= 0.4)
-                std::swap(second[static_cast<std::size_t>(s.inSecond[static_cast<std::size_t>(i)])],
-                          second[static_cast<std::size_t>(s.inSecond[static_cast<std::size_t>(j)])]),
-                    std::swap(s.inSecond[static_cast<std::size_t>(i)], s.inSecond[static_cast<std::size_t>(j)]);
+                trade(second, s.inSecond);
         } else {
             const auto reinsert = [&](std::vector<int>& order, std::vector<int>& at) {
                 order.erase(order.begin() + at[static_cast<std::size_t>(i)]);
