@@ -169,8 +169,10 @@ private:
     void constraints(const State& s, std::vector<Bound>& fixedX, std::vector<Bound>& fixedY, std::vector<Bound>& softX,
                      std::vector<Bound>& softY) const;
     // How far short the state's constraints fall; those left out into
-    // `missed` where given.
-    double shortfall(const State& s, std::vector<Bound>* missed = nullptr);
+    // `missed` where given. Past `limit` it stops counting: the state is
+    // not taken then, whatever the rest falls short.
+    double shortfall(const State& s, std::vector<Bound>* missed = nullptr,
+                     double limit = std::numeric_limits<double>::infinity());
     void move(State& s, const std::vector<Bound>& missed);
     // Puts room i beside `anchor` in both orders: east of it (0), west (1),
     // north (2) or south (3); with anchor −1 at that end of its level.
@@ -492,15 +494,15 @@ void Annealer::constraints(const State& s, std::vector<Bound>& fx, std::vector<B
         }
 }
 
-double Annealer::shortfall(const State& s, std::vector<Bound>* missed)
+double Annealer::shortfall(const State& s, std::vector<Bound>* missed, double limit)
 {
     if (missed)
         missed->clear();
     constraints(s, fixedX, fixedY, softX, softY);
     const int n = static_cast<int>(rooms.size());
     double total = 0.0;
-    const auto axis = [&total, missed](Paths& paths, int nodes, const std::vector<Bound>& fixed,
-                               const std::vector<Bound>& soft) {
+    const auto axis = [&total, missed, limit](Paths& paths, int nodes, const std::vector<Bound>& fixed,
+                                              const std::vector<Bound>& soft) {
         paths.reset(nodes);
         for (const Bound& b : fixed)
             paths.edge(b.u, b.v, b.c);
@@ -511,11 +513,14 @@ double Annealer::shortfall(const State& s, std::vector<Bound>* missed)
                 total += short_ + leftOut;
                 if (missed)
                     missed->push_back(b);
+                if (total > limit)
+                    return false;
             }
         }
+        return true;
     };
-    axis(alongX, 2 * n + 1, fixedX, softX);
-    axis(alongY, 2 * n + 1, fixedY, softY);
+    if (axis(alongX, 2 * n + 1, fixedX, softX))
+        axis(alongY, 2 * n + 1, fixedY, softY);
     return total;
 }
 
@@ -779,8 +784,11 @@ AnnealResult Annealer::run(const AnnealOptions& options)
         State next = current;
         move(next, missed);
         ++result.moves;
-        const double c = shortfall(next, &nextMissed);
-        if (c <= cost || unit(random) < std::exp((cost - c) / temperature)) {
+        // Taken when it falls short by less than the chance drawn allows
+        // (the rule of Metropolis, the chance drawn first).
+        const double threshold = cost - temperature * std::log(1.0 - unit(random));
+        const double c = shortfall(next, &nextMissed, threshold);
+        if (c <= threshold) {
             current = std::move(next);
             cost = c;
             std::swap(missed, nextMissed);

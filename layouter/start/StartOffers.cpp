@@ -87,11 +87,13 @@ double moreSlotSeconds(std::size_t rooms)
 // The annealing's search where the slot plan has no layout: up to 12 rooms
 // it lays out in a fraction of a second what the plan's rows and columns
 // do not hold (an entrance and a living room at the two walls of an L's
-// inner corner); above 24 rooms the starts before it take all the time
-// there is (bench/README.md).
+// inner corner); of the 16-24-room briefs no other start lays out, it lays
+// out some after 2 to 4 s, which with the starts before it still comes
+// within 10 s; above 24 rooms the starts before it take all the time there
+// is (bench/README.md).
 double annealSeconds(std::size_t rooms)
 {
-    return rooms <= 12 ? 1.0 : rooms <= 24 ? 2.0 : 0.0;
+    return rooms <= 12 ? 1.0 : rooms <= 24 ? 4.5 : 0.0;
 }
 
 } // namespace
@@ -271,10 +273,39 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // unless presolving alone proves that nothing fills it.
     if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace == 0)
         SCIP_CALL(fillFromSlotPlan(requirements, floors, boxes));
+    // The annealing, whose layouts satisfy every row as they stand, where the
+    // rooms may leave space free and no start holds one yet.
+    annealStart = 0;
+    zoneStart = 0;
+    const auto anneal = [&]() -> SCIP_RETCODE {
+        if (!packStartLayout || !planSlotStart || !offerCompleteStarts || completeStartsOffered != 0 ||
+            allowFreeSpace == 0 || slotStart == 2 || zoneStart == 2 || annealSeconds(requirements.size()) <= 0.0 ||
+            completion->stopped())
+            return SCIP_OKAY;
+        startlayout::AnnealOptions options;
+        options.seconds = annealSeconds(requirements.size()) * startSecondsFactor;
+        options.moves = annealMoves;
+        options.stopped = [this] { return completion->stopped(); };
+        const startlayout::AnnealResult plan =
+            startlayout::planAnnealed(requirements, floors, boxes, t, parameters->doorWidth, options);
+        bool accepted = false;
+        if (!plan.rooms.empty())
+            SCIP_CALL(startlayout::offerCompleteSolution(
+                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
+                accepted));
+        annealStart = accepted ? 2 : 1;
+        return SCIP_OKAY;
+    };
+    // Above 12 rooms before the zones: no layout of the benchmark's
+    // population came from them there, and the annealing's come seconds
+    // after the plan's time. Up to 12 rooms after them: where they hold a
+    // layout, they mostly do so sooner.
+    const bool annealFirst = requirements.size() > 12;
+    if (annealFirst)
+        SCIP_CALL(anneal());
     // Still none: the zones, whole where their rectangles keep every
     // limit, else their arrangements sized in the copy.
-    zoneStart = 0;
-    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0 && slotStart != 2) {
+    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2) {
         const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
         if (!plan.rooms.empty()) {
             bool accepted = false;
@@ -290,25 +321,8 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             zoneStart = accepted ? 2 : 1;
         }
     }
-    // Still none: the annealing, whose layouts satisfy every row as they
-    // stand, where the rooms may leave space free. After the zones: where
-    // those hold a layout, they mostly do so sooner.
-    annealStart = 0;
-    if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace != 0 &&
-        slotStart != 2 && zoneStart != 2 && annealSeconds(requirements.size()) > 0.0 && !completion->stopped()) {
-        startlayout::AnnealOptions options;
-        options.seconds = annealSeconds(requirements.size()) * startSecondsFactor;
-        options.moves = annealMoves;
-        options.stopped = [this] { return completion->stopped(); };
-        const startlayout::AnnealResult plan =
-            startlayout::planAnnealed(requirements, floors, boxes, t, parameters->doorWidth, options);
-        bool accepted = false;
-        if (!plan.rooms.empty())
-            SCIP_CALL(startlayout::offerCompleteSolution(
-                scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
-                accepted));
-        annealStart = accepted ? 2 : 1;
-    }
+    if (!annealFirst)
+        SCIP_CALL(anneal());
     // A filled floor no start lays out: its search nearly always ends in the
     // proof that nothing fills it, so the settings for the first layout keep
     // only the fast heuristics there. Without the starts (as measured) the
