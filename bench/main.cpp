@@ -921,24 +921,18 @@ int runPopulation(const Options& options)
             }
         }
     }
-    if (options.annealCheck > 0.0) {
+    // A start alone on each programme: the annealing or the slot plan.
+    if (options.annealCheck > 0.0 || options.slotCheck > 0.0) {
+        const bool annealing = options.annealCheck > 0.0;
         for (const Job& job : jobs) {
             if (!job.run.start)
                 continue;
-            const std::string svg =
-                options.svgFolder.empty() ? "" : options.svgFolder + "/" + job.run.info->id + "-annealed.svg";
-            std::printf("%-11s %s\n", job.run.info->id, checkAnnealed(job.run, svg, options.annealCheck).c_str());
-            std::fflush(stdout);
-        }
-        return 0;
-    }
-    if (options.slotCheck > 0.0) {
-        for (const Job& job : jobs) {
-            if (!job.run.start)
-                continue;
-            const std::string svg =
-                options.svgFolder.empty() ? "" : options.svgFolder + "/" + job.run.info->id + "-slots.svg";
-            std::printf("%-11s %s\n", job.run.info->id, checkSlots(job.run, svg, options.slotCheck).c_str());
+            const std::string svg = options.svgFolder.empty() ? ""
+                                                               : options.svgFolder + "/" + job.run.info->id +
+                                                                     (annealing ? "-annealed.svg" : "-slots.svg");
+            const std::string outcome = annealing ? checkAnnealed(job.run, svg, options.annealCheck)
+                                                  : checkSlots(job.run, svg, options.slotCheck);
+            std::printf("%-11s %s\n", job.run.info->id, outcome.c_str());
             std::fflush(stdout);
         }
         return 0;
