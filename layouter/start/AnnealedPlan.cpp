@@ -109,14 +109,22 @@ public:
             return -(back + c);
         if (c >= at(u, v))
             return 0.0;
+        // Only a path that reaches v sooner through the new edge shortens
+        // anything, and only towards a node u reaches later than the edge
+        // and v's paths do together: the rest are left as they are.
+        const double* rowU = &d[static_cast<std::size_t>(u) * static_cast<std::size_t>(n)];
+        const double* rowV = &d[static_cast<std::size_t>(v) * static_cast<std::size_t>(n)];
+        targets.clear();
+        for (int j = 0; j < n; ++j)
+            if (c + rowV[j] < rowU[j])
+                targets.push_back(j);
         for (int i = 0; i < n; ++i) {
             const double iu = at(i, u);
-            if (iu == unbounded)
+            if (iu == unbounded || iu + c >= at(i, v))
                 continue;
-            const double* rowV = &d[static_cast<std::size_t>(v) * static_cast<std::size_t>(n)];
             double* rowI = &d[static_cast<std::size_t>(i) * static_cast<std::size_t>(n)];
             const double through = iu + c;
-            for (int j = 0; j < n; ++j)
+            for (const int j : targets)
                 rowI[j] = std::min(rowI[j], through + rowV[j]);
         }
         return 0.0;
@@ -129,6 +137,7 @@ private:
     }
     int n = 0;
     std::vector<double> d;
+    std::vector<int> targets;
 };
 
 class Annealer {
