@@ -72,9 +72,16 @@ inline bool lengthRange(const RoomLimits& s, double w, double t, double& lo, dou
         if (s.ratioMin > 0.0)
             hi = std::min(hi, w / s.ratioMin);
     }
-    lo += margin;
-    hi -= margin;
-    return lo <= hi;
+    // A hair inside where there is room for it; a length its limits fix
+    // (least and greatest the same) is that length.
+    if (lo > hi + 1e-9)
+        return false;
+    const double inside = std::clamp(0.5 * (hi - lo), 0.0, margin);
+    lo += inside;
+    hi -= inside;
+    if (lo > hi)
+        lo = hi = 0.5 * (lo + hi);
+    return true;
 }
 
 // The facades a room may wish, one bit each.

@@ -12,6 +12,7 @@
 #include "layouter/Layouter.h"
 #include "layouter/ModelNames.h"
 #include "layouter/SolveLoop.h"
+#include "layouter/start/AnnealedPlan.h"
 #include "layouter/start/CopyCompletion.h"
 #include "layouter/start/DifferenceSystem.h"
 #include "layouter/start/SlotPlan.h"
@@ -613,3 +614,41 @@ TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
 }
 
 } // namespace
+
+// A room whose limits fix its length (least and greatest the same) has
+// that one length at every depth: the starts that size rooms by the lengths
+// a depth allows gave it none and left the programme to the zones. The
+// slot plan's layout is held and keeps every rule, and the annealing lays
+// the programme out too, each office as long as its limits fix.
+TEST(SlotPlan, SizesARoomWhoseLimitsFixItsLength)
+{
+    const auto proposal = kovra_test::makeProposal(
+        kovra_test::makeRectBuilding(14.0, 9.0),
+        kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2}, "whatever"),
+                                        rangedRoom(1, "Office", {4.0, 4.0}, {2.8, 4.5}, {}, "south"),
+                                        rangedRoom(2, "Office", {3.6, 3.6}, {3.5, 3.5}, {}, "north"),
+                                        rangedRoom(3, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "whatever")}));
+    SolutionHistory history;
+    Layouter layouter(proposal, 1);
+    layouter.solutions = &history;
+    layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    ASSERT_EQ(layouter.slotStart, 2) << "the slot plan's start is held";
+    const auto problems = kovra_test::heldStartProblems(layouter);
+    EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
+
+    const BuildingParameters& parameters = getBuildingParameters();
+    const double t = parameters.innerWallStrength;
+    const Inputs in = startInputs(proposal);
+    startlayout::AnnealOptions options;
+    options.seconds = std::numeric_limits<double>::infinity();
+    options.moves = 20000;
+    const std::vector<startlayout::PackedRoom> annealed =
+        startlayout::planAnnealed(in.proposal->requirementSet->getRequirements(), in.floors, in.obstacles, t,
+                                  parameters.doorWidth, options)
+            .rooms;
+    ASSERT_EQ(annealed.size(), 4u) << "the annealing lays it out";
+    EXPECT_NEAR(annealed[1].l, 4.0 + t, 1e-6);
+    EXPECT_NEAR(annealed[2].l, 3.6 + t, 1e-6);
+    EXPECT_NEAR(annealed[2].w, 3.5 + t, 1e-6);
+}
