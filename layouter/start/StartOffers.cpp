@@ -61,11 +61,12 @@ constexpr std::size_t fillPlanRooms = 16;
 constexpr double fillWheelSeconds = 1.5;
 // The slot plan's attempts, in processor seconds: most programmes it lays
 // out in its first few milliseconds, the slowest of the benchmark's
-// population within about half of this; where it has found no place for
-// some room by then, more attempts rarely find one.
+// population within about half of this (up to 12 rooms, b12-1-9008L after
+// 91 attempts and 0.11 to 0.15 s); where it has found no place for some
+// room by then, more attempts rarely find one.
 double slotSeconds(std::size_t rooms)
 {
-    return rooms <= 12 ? 0.1 : rooms <= 24 ? 0.6 : 2.0;
+    return rooms <= 12 ? 0.2 : rooms <= 24 ? 0.6 : 2.0;
 }
 
 // The copy's solving time for the slot plan's fullest attempt where none
