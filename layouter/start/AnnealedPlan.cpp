@@ -109,9 +109,9 @@ public:
             return -(back + c);
         if (c >= at(u, v))
             return 0.0;
-        // Only a path that reaches v sooner through the new edge shortens
-        // anything, and only towards a node u reaches later than the edge
-        // and v's paths do together: the rest are left as they are.
+        // The edge shortens the path from i to j only where it shortens
+        // i's way to v (to u, then the edge) and u's way to j (the edge,
+        // then on from v): the other rows and columns stay as they are.
         const double* rowU = &d[static_cast<std::size_t>(u) * static_cast<std::size_t>(n)];
         const double* rowV = &d[static_cast<std::size_t>(v) * static_cast<std::size_t>(n)];
         targets.clear();

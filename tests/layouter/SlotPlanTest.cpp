@@ -613,8 +613,6 @@ TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
     EXPECT_EQ(findHeldStart(unfillable.scip), nullptr);
 }
 
-} // namespace
-
 // A room whose limits fix its length (least and greatest the same) has
 // that one length at every depth: the starts that size rooms by the lengths
 // a depth allows gave it none and left the programme to the zones. The
@@ -652,3 +650,5 @@ TEST(SlotPlan, SizesARoomWhoseLimitsFixItsLength)
     EXPECT_NEAR(annealed[2].l, 3.6 + t, 1e-6);
     EXPECT_NEAR(annealed[2].w, 3.5 + t, 1e-6);
 }
+
+} // namespace
