@@ -27,6 +27,13 @@ int leastColumnWidth(int askedWidth, int titleTextWidth)
     return std::min(askedWidth, titleTextWidth + COLUMN_TITLE_LEAST_MARGIN);
 }
 
+int leastColumnWidthForCells(int askedWidth, int titleLeast, int cellTextWidth)
+{
+    if (cellTextWidth <= 0)
+        return titleLeast;
+    return std::max(titleLeast, std::min(askedWidth, cellTextWidth + COLUMN_CELL_MARGIN));
+}
+
 std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::vector<int>& least, int available)
 {
     if (asked.size() != least.size())
@@ -74,6 +81,24 @@ int leastTitledColumnWidth(wxWindow* table, const wxString& title, int askedWidt
     wxClientDC dc(table);
     dc.SetFont(table->GetFont().Bold());
     return leastColumnWidth(askedWidth, dc.GetTextExtent(title).x);
+}
+
+std::vector<int> leastCellColumnWidths(wxDataViewListCtrl* table, const std::vector<int>& asked,
+                                       const std::vector<int>& titleLeast)
+{
+    const unsigned columns = table->GetColumnCount();
+    if (asked.size() != columns || titleLeast.size() != columns)
+        return titleLeast;
+    wxClientDC dc(table);
+    dc.SetFont(table->GetFont());
+    std::vector<int> least(titleLeast);
+    for (unsigned column = 0; column < columns; ++column) {
+        int widest = 0;
+        for (int row = 0; row < table->GetItemCount(); ++row)
+            widest = std::max(widest, dc.GetTextExtent(table->GetTextValue(static_cast<unsigned>(row), column)).x);
+        least[column] = leastColumnWidthForCells(asked[column], titleLeast[column], widest);
+    }
+    return least;
 }
 
 void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& least)

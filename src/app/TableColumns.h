@@ -3,6 +3,7 @@
 #include <vector>
 
 class wxDataViewCtrl;
+class wxDataViewListCtrl;
 class wxString;
 class wxWindow;
 
@@ -28,6 +29,14 @@ constexpr int COLUMN_TITLE_LEAST_MARGIN = 16;
 // whole, the asked width when that is less.
 int leastColumnWidth(int askedWidth, int titleTextWidth);
 
+// The room a cell takes beyond its text.
+constexpr int COLUMN_CELL_MARGIN = 16;
+
+// The least width of a column whose title needs titleLeast: wide enough for
+// its widest cell's text (cellTextWidth) too, but never wider than asked, so
+// that a long name of the user's is cut before the other columns are.
+int leastColumnWidthForCells(int askedWidth, int titleLeast, int cellTextWidth);
+
 // The widths of a table's columns in `available` pixels: as asked when they
 // fit; else every column gives up the same share of what it has beyond its
 // least width, just enough to fit (the rounding's pixels go to the first
@@ -46,6 +55,11 @@ int titledColumnWidth(wxWindow* table, const wxString& title, int askedWidth);
 // leastColumnWidth for a column of the table, the title measured as
 // titledColumnWidth measures it.
 int leastTitledColumnWidth(wxWindow* table, const wxString& title, int askedWidth);
+
+// leastColumnWidthForCells for each column of the table, its cells measured
+// in the table's font.
+std::vector<int> leastCellColumnWidths(wxDataViewListCtrl* table, const std::vector<int>& asked,
+                                       const std::vector<int>& titleLeast);
 
 // Sets the table's column widths to fittedColumnWidths within the table's
 // width, less a vertical scroll bar's.

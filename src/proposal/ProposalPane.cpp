@@ -59,7 +59,8 @@ struct TablesWidth {
 
 // A table of the columns (title, width asked for) whose columns share out
 // the table's width whenever it changes (fitTableColumns), so that every
-// column stays in view; `widest` grows to the table's sums.
+// column stays in view, each keeping its title and, up to the width asked
+// for, its cells whole; `widest` grows to the table's sums.
 wxDataViewListCtrl* makeTable(wxWindow* parent, int id, const std::vector<std::pair<const char*, int>>& columns,
                               TablesWidth& widest)
 {
@@ -74,7 +75,7 @@ wxDataViewListCtrl* makeTable(wxWindow* parent, int id, const std::vector<std::p
     widest.asked = std::max(widest.asked, std::accumulate(asked.begin(), asked.end(), 0));
     widest.least = std::max(widest.least, std::accumulate(least.begin(), least.end(), 0));
     table->Bind(wxEVT_SIZE, [table, asked, least](wxSizeEvent& event) {
-        fitTableColumns(table, asked, least);
+        fitTableColumns(table, asked, leastCellColumnWidths(table, asked, least));
         event.Skip();
     });
     return table;
@@ -90,6 +91,8 @@ void fillTable(wxDataViewListCtrl* table, const std::vector<std::array<std::stri
             cells.push_back(wxVariant(wxString::FromUTF8(cell)));
         table->AppendItem(cells);
     }
+    // Its size handler fits the columns to the cells they now hold.
+    table->SendSizeEvent();
 }
 
 const char* const noBuildingText = "This proposal has no building: there is nothing to lay out.";

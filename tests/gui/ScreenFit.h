@@ -109,58 +109,88 @@ inline std::vector<ControlBox> controlBoxes(wxTopLevelWindow* top)
     return boxes;
 }
 
+// Calls visit(table, problems) for every table shown within window; the
+// problems it adds are returned.
+template <typename Visit>
+std::vector<std::string> tableProblems(wxWindow* window, const Visit& visit)
+{
+    std::vector<std::string> problems;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        if (auto* table = dynamic_cast<wxDataViewCtrl*>(child))
+            visit(table, problems);
+        const auto inner = tableProblems(child, visit);
+        problems.insert(problems.end(), inner.begin(), inner.end());
+    }
+    return problems;
+}
+
 // The column titles of every table shown within window that their columns
 // cut: narrower than the title's text in the header's bold font and the
 // header's own margins (about 6 pixels a side).
 inline std::vector<std::string> cutColumnTitles(wxWindow* window)
 {
-    std::vector<std::string> cut;
-    for (wxWindow* child : window->GetChildren()) {
-        if (!child->IsShown() || child->IsTopLevel())
-            continue;
-        if (auto* table = dynamic_cast<wxDataViewCtrl*>(child)) {
-            wxClientDC dc(table);
-            dc.SetFont(table->GetFont().Bold());
-            for (unsigned i = 0; i < table->GetColumnCount(); ++i) {
-                const wxDataViewColumn* column = table->GetColumn(i);
-                const int needed = dc.GetTextExtent(column->GetTitle()).x + 12;
-                if (!column->IsHidden() && column->GetWidth() < needed)
-                    cut.push_back("column \"" + column->GetTitle().utf8_string() + "\" is " +
-                                  std::to_string(column->GetWidth()) + " wide for its title's " +
-                                  std::to_string(needed));
-            }
+    return tableProblems(window, [](wxDataViewCtrl* table, std::vector<std::string>& cut) {
+        wxClientDC dc(table);
+        dc.SetFont(table->GetFont().Bold());
+        for (unsigned i = 0; i < table->GetColumnCount(); ++i) {
+            const wxDataViewColumn* column = table->GetColumn(i);
+            const int needed = dc.GetTextExtent(column->GetTitle()).x + 12;
+            if (!column->IsHidden() && column->GetWidth() < needed)
+                cut.push_back("column \"" + column->GetTitle().utf8_string() + "\" is " +
+                              std::to_string(column->GetWidth()) + " wide for its title's " + std::to_string(needed));
         }
-        const auto inner = cutColumnTitles(child);
-        cut.insert(cut.end(), inner.begin(), inner.end());
-    }
-    return cut;
+    });
+}
+
+// The columns of every list shown within window that cut a cell's text:
+// each named once, with its widest cell.
+inline std::vector<std::string> cutCells(wxWindow* window)
+{
+    return tableProblems(window, [](wxDataViewCtrl* shown, std::vector<std::string>& cut) {
+        auto* table = dynamic_cast<wxDataViewListCtrl*>(shown);
+        if (!table)
+            return;
+        wxClientDC dc(table);
+        dc.SetFont(table->GetFont());
+        for (unsigned i = 0; i < table->GetColumnCount(); ++i) {
+            wxString widest;
+            int needed = 0;
+            for (int row = 0; row < table->GetItemCount(); ++row) {
+                const wxString text = table->GetTextValue(static_cast<unsigned>(row), i);
+                const int width = dc.GetTextExtent(text).x + 10;
+                if (width > needed) {
+                    needed = width;
+                    widest = text;
+                }
+            }
+            const wxDataViewColumn* column = table->GetColumn(i);
+            if (!column->IsHidden() && column->GetWidth() < needed)
+                cut.push_back("column \"" + column->GetTitle().utf8_string() + "\" is " +
+                              std::to_string(column->GetWidth()) + " wide for \"" + widest.utf8_string() + "\", " +
+                              std::to_string(needed));
+        }
+    });
 }
 
 // The columns of every table shown within window that end beyond the
 // table's width: hidden, or cut, until the user scrolls sideways.
 inline std::vector<std::string> columnsOutOfView(wxWindow* window)
 {
-    std::vector<std::string> hidden;
-    for (wxWindow* child : window->GetChildren()) {
-        if (!child->IsShown() || child->IsTopLevel())
-            continue;
-        if (auto* table = dynamic_cast<wxDataViewCtrl*>(child)) {
-            const int width = table->GetClientSize().x;
-            int end = 0;
-            for (unsigned i = 0; i < table->GetColumnCount(); ++i) {
-                const wxDataViewColumn* column = table->GetColumn(i);
-                if (column->IsHidden())
-                    continue;
-                end += column->GetWidth();
-                if (end > width)
-                    hidden.push_back("column \"" + column->GetTitle().utf8_string() + "\" ends at " +
-                                     std::to_string(end) + " of its table's " + std::to_string(width) + " pixels");
-            }
+    return tableProblems(window, [](wxDataViewCtrl* table, std::vector<std::string>& hidden) {
+        const int width = table->GetClientSize().x;
+        int end = 0;
+        for (unsigned i = 0; i < table->GetColumnCount(); ++i) {
+            const wxDataViewColumn* column = table->GetColumn(i);
+            if (column->IsHidden())
+                continue;
+            end += column->GetWidth();
+            if (end > width)
+                hidden.push_back("column \"" + column->GetTitle().utf8_string() + "\" ends at " +
+                                 std::to_string(end) + " of its table's " + std::to_string(width) + " pixels");
         }
-        const auto inner = columnsOutOfView(child);
-        hidden.insert(hidden.end(), inner.begin(), inner.end());
-    }
-    return hidden;
+    });
 }
 
 // "<width>x<height>" of the screen, for the screenshots' names.

@@ -63,7 +63,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 // Checks the window and, with KOVRA_SCREENSHOTS set, takes the screen. With
 // everyColumnInView every column of its tables must also lie within its
-// table's width, not only show its title whole.
+// table's width and show its cells whole, not only its title.
 void checkAndShoot(wxTopLevelWindow* window, const std::string& what, bool everyColumnInView = false)
 {
     window->Layout();
@@ -80,6 +80,8 @@ void checkAndShoot(wxTopLevelWindow* window, const std::string& what, bool every
     if (everyColumnInView) {
         const auto hidden = columnsOutOfView(window);
         problems.insert(problems.end(), hidden.begin(), hidden.end());
+        const auto cells = cutCells(window);
+        problems.insert(problems.end(), cells.begin(), cells.end());
     }
     EXPECT_TRUE(problems.empty()) << what << " at " << screenSizeName() << ":" << joined(problems);
     takeScreenshot("screen-" + screenSizeName() + "-" + what);
@@ -369,6 +371,24 @@ TEST(TableColumns, FittedIntoTheTablesWidth)
     EXPECT_EQ(leastColumnWidth(120, 60), 60 + COLUMN_TITLE_LEAST_MARGIN);
     EXPECT_EQ(leastColumnWidth(50, 60), 50);
     EXPECT_EQ(leastColumnWidth(50, 0), 50);
+}
+
+// A column's least width shows its widest cell whole too, but a cell wider
+// than the column was asked to be is cut before the other columns are.
+TEST(TableColumns, LeastWidthKeepsTheCellsWhole)
+{
+    struct Case {
+        const char* name;
+        int asked, titleLeast, cell, least;
+    };
+    const Case cases[] = {
+        {"the cells narrower than the title", 110, 46, 20, 46},
+        {"a cell wider than the title", 110, 46, 58, 58 + COLUMN_CELL_MARGIN},
+        {"a cell wider than asked", 100, 56, 180, 100},
+        {"no cells", 110, 46, 0, 46},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(leastColumnWidthForCells(c.asked, c.titleLeast, c.cell), c.least) << c.name;
 }
 
 // A side column whose tables' titles need more than 45 % of the page takes
