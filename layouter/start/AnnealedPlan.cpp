@@ -187,8 +187,12 @@ private:
     // north (2) or south (3); with anchor −1 at that end of its level.
     void place(State& s, int i, int anchor, int way);
     void renumber(State& s, std::size_t level);
-    // The rectangles of a state whose constraints all hold together.
+    // The rectangles of a state whose constraints all hold together (of the
+    // rooms not set aside).
     std::vector<PackedRoom> rectangles(const State& s) const;
+    // The rectangles of a state that falls short, without the rooms of the
+    // constraints left out, set aside until the rest hold together.
+    std::vector<PackedRoom> partialRectangles(const State& s);
 
     double t = 0.0, D = 0.0;
     bool ok = true;
@@ -200,6 +204,10 @@ private:
     std::mt19937 random;
     Paths alongX, alongY;
     std::vector<Bound> fixedX, fixedY, softX, softY;
+    // Per room, whether it is set aside: its constraints with the others
+    // are left out. None while searching.
+    std::vector<char> aside;
+    bool isAside(int i) const { return !aside.empty() && aside[static_cast<std::size_t>(i)]; }
 };
 
 Annealer::Annealer(const std::vector<std::shared_ptr<bg::Requirement>>& requirements,
@@ -395,6 +403,8 @@ void Annealer::constraints(const State& s, std::vector<Bound>& fx, std::vector<B
         for (std::size_t ka = 0; ka < level.size(); ++ka)
             for (std::size_t kb = ka + 1; kb < level.size(); ++kb) {
                 int a = level[ka], b = level[kb];
+                if (isAside(a) || isAside(b))
+                    continue;
                 int rel = relation(s, a, b);
                 if (rel < 0) {
                     std::swap(a, b);
@@ -407,6 +417,8 @@ void Annealer::constraints(const State& s, std::vector<Bound>& fx, std::vector<B
             }
     for (std::size_t k = 1; k < stairs.size(); ++k) {
         const int a = stairs.front(), b = stairs[k];
+        if (isAside(a) || isAside(b))
+            continue;
         atMost(fx, px(a), px(b), 0.0);
         atMost(fx, px(b), px(a), 0.0);
         atMost(fx, rx(a), rx(b), 0.0);
@@ -419,6 +431,8 @@ void Annealer::constraints(const State& s, std::vector<Bound>& fx, std::vector<B
     // The floor's box.
     kind = 1;
     for (int i = 0; i < n; ++i) {
+        if (isAside(i))
+            continue;
         room = i;
         const Level& level = levels[static_cast<std::size_t>(rooms[static_cast<std::size_t>(i)].level)];
         atMost(sx, px(i), 0, -level.x0);
@@ -429,6 +443,8 @@ void Annealer::constraints(const State& s, std::vector<Bound>& fx, std::vector<B
     // The missing corners kept clear.
     kind = 2;
     for (int i = 0; i < n; ++i) {
+        if (isAside(i))
+            continue;
         room = i;
         const Level& level = levels[static_cast<std::size_t>(rooms[static_cast<std::size_t>(i)].level)];
         for (std::size_t k = 0; k < level.obstacles.size(); ++k) {
@@ -453,6 +469,8 @@ void Annealer::constraints(const State& s, std::vector<Bound>& fx, std::vector<B
     // The facades: the side's line reached, the room within the wall.
     kind = 3;
     for (int i = 0; i < n; ++i) {
+        if (isAside(i))
+            continue;
         room = i;
         const Level& level = levels[static_cast<std::size_t>(rooms[static_cast<std::size_t>(i)].level)];
         for (const Contact& c : s.contacts[static_cast<std::size_t>(i)]) {
@@ -482,6 +500,8 @@ void Annealer::constraints(const State& s, std::vector<Bound>& fx, std::vector<B
     // relation puts between them.
     for (int i = 0; i < n; ++i)
         for (const int j : rooms[static_cast<std::size_t>(i)].doors) {
+            if (isAside(i) || isAside(j))
+                continue;
             int a = i, b = j;
             int rel = relation(s, a, b);
             if (rel < 0) {
@@ -710,6 +730,8 @@ std::vector<PackedRoom> Annealer::rectangles(const State& s) const
             return first[static_cast<std::size_t>(px(a))] < first[static_cast<std::size_t>(px(b))];
         });
         for (const int i : byStart) {
+            if (isAside(i))
+                continue;
             const double start = axis.earliest()[static_cast<std::size_t>(px(i))];
             axis.exactly(0, px(i), start);
             if (!axis.solve())
@@ -728,12 +750,30 @@ std::vector<PackedRoom> Annealer::rectangles(const State& s) const
         return {};
     std::vector<PackedRoom> out;
     for (int i = 0; i < n; ++i) {
+        if (isAside(i))
+            continue;
         const double x0 = x.earliest()[static_cast<std::size_t>(px(i))];
         const double x1 = x.earliest()[static_cast<std::size_t>(rx(i))];
         const double y0 = y.earliest()[static_cast<std::size_t>(yb(i))];
         const double y1 = y.earliest()[static_cast<std::size_t>(yt(i))];
         out.push_back({i, x0, y0, x1 - x0, y1 - y0});
     }
+    return out;
+}
+
+std::vector<PackedRoom> Annealer::partialRectangles(const State& s)
+{
+    // Each constraint left out sets its room aside (a door's, the one west
+    // or south); without theirs, others may then fall short in turn.
+    aside.assign(rooms.size(), 0);
+    std::vector<Bound> missed;
+    while (shortfall(s, &missed) > 0.0)
+        for (const Bound& b : missed)
+            aside[static_cast<std::size_t>(b.room)] = 1;
+    std::vector<PackedRoom> out;
+    if (std::count(aside.begin(), aside.end(), 0) > 0)
+        out = rectangles(s);
+    aside.clear();
     return out;
 }
 
@@ -774,6 +814,16 @@ AnnealResult Annealer::run(const AnnealOptions& options)
     // cooler: quarters of the budget, at most a second each.
     const double round = byMoves ? 0.25 : std::min(0.25, 1.0 / options.seconds);
     double roundStart = 0.0;
+    // The best state's partial rectangles, where they are wanted and it has
+    // bettered since they were last offered: whether they were taken.
+    double offeredCost = std::numeric_limits<double>::infinity();
+    const auto offer = [&] {
+        if (!options.acceptPartial || bestCost >= offeredCost)
+            return false;
+        offeredCost = bestCost;
+        const std::vector<PackedRoom> partial = partialRectangles(best);
+        return !partial.empty() && options.acceptPartial(partial);
+    };
     double top = hot;
     while (bestCost > 0.0) {
         const double now = used();
@@ -782,6 +832,10 @@ AnnealResult Annealer::run(const AnnealOptions& options)
         if ((result.moves & 63) == 0 && options.stopped && options.stopped())
             break;
         if (now - roundStart >= round) {
+            if (offer()) {
+                result.shortfall = bestCost;
+                return result;
+            }
             current = best;
             cost = bestCost;
             missed = bestMissed;
@@ -811,6 +865,8 @@ AnnealResult Annealer::run(const AnnealOptions& options)
     result.shortfall = bestCost;
     if (bestCost <= 0.0)
         result.rooms = rectangles(best);
+    else
+        offer();
     return result;
 }
 

@@ -35,6 +35,13 @@ struct AnnealOptions {
     unsigned seed = 1;
     // Where given, asked now and then: true ends the search.
     std::function<bool()> stopped;
+    // Where given and no layout is found yet, handed the best state's
+    // rectangles without the rooms of the constraints it leaves out (set
+    // aside until the rest hold together; each rectangle carries its room's
+    // index), at the end of every round of cooling that bettered the state
+    // and at the end of the search: true says that they were taken (a
+    // completion placed the rooms set aside) and ends the search.
+    std::function<bool(const std::vector<PackedRoom>&)> acceptPartial;
 };
 
 struct AnnealResult {

@@ -97,6 +97,12 @@ double annealSeconds(std::size_t rooms)
     return rooms <= 12 ? 1.0 : rooms <= 24 ? 4.5 : 0.0;
 }
 
+// The copy's solving time for the annealing's best arrangement without the
+// rooms it cannot fit: most such arrangements leave those rooms no place,
+// which the copy proves in a few hundredths of a second; where it finds one
+// it takes about a tenth (bench/README.md).
+constexpr double partialAnnealSeconds = 0.2;
+
 } // namespace
 
 SCIP_RETCODE Layouter::offerStart(const std::unordered_map<std::string, double>& values, bool& partial)
@@ -287,9 +293,21 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         options.seconds = annealSeconds(requirements.size()) * startSecondsFactor;
         options.moves = annealMoves;
         options.stopped = [this] { return completion->stopped(); };
+        // Where it has no layout yet, its best state's arrangement without
+        // the rooms it cannot fit, the copy placing those.
+        bool accepted = false;
+        SCIP_RETCODE failed = SCIP_OKAY;
+        options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
+            std::unordered_map<SCIP_VAR*, double> found;
+            failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                          partialAnnealSeconds * startSecondsFactor, found);
+            if (failed == SCIP_OKAY)
+                failed = holdCompleted(scip, variables, found, accepted);
+            return failed != SCIP_OKAY || accepted;
+        };
         const startlayout::AnnealResult plan =
             startlayout::planAnnealed(requirements, floors, boxes, t, parameters->doorWidth, options);
-        bool accepted = false;
+        SCIP_CALL(failed);
         if (!plan.rooms.empty())
             SCIP_CALL(startlayout::offerCompleteSolution(
                 scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),

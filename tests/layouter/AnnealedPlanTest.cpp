@@ -10,6 +10,8 @@
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
 #include "layouter/start/AnnealedPlan.h"
+#include "layouter/start/CopyCompletion.h"
+#include "layouter/start/StartLayout.h"
 #include "model/BuildingParameters.h"
 #include "model/Constants.h"
 #include "model/Project.h"
@@ -19,6 +21,7 @@
 #include <scip/scip.h>
 
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +117,63 @@ TEST(AnnealedPlan, CountedInMovesItIsOneSearchAndItsLayoutKeepsEveryRow)
     EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
 }
 
+// Where it has no layout yet, the best state's rooms that hold together go
+// to the caller at the end of every round that bettered it. b17-2-010
+// (seventeen rooms, two storeys, a stair) after 3,000 moves falls short;
+// the copy places the three rooms it set aside, and the layout holds every
+// row. Declined, the offers go on to the end, each of some of the rooms.
+TEST(AnnealedPlan, OffersTheRoomsThatHoldTogetherForTheCopyToComplete)
+{
+    for (const bool take : {true, false}) {
+        SCOPED_TRACE(take ? "taken" : "declined");
+        const bench::Programme programme =
+            bench::makeProgramme(ProgrammeRecipe{10, 17, 2, false, ProgrammeKind::Brief});
+        const auto proposal = programme.project->proposals.front();
+        const auto& requirements = proposal->requirementSet->getRequirements();
+        const kovra_test::StartInputs in = kovra_test::startInputs(proposal);
+        Layouter layouter(proposal, 1);
+        layouter.packStartLayout = false;
+        ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+        CopyCompletion copy(layouter.scip, layouter.variables);
+        startlayout::AnnealOptions options;
+        options.seconds = std::numeric_limits<double>::infinity();
+        options.moves = 3000;
+        std::vector<std::size_t> offered;
+        bool held = false;
+        options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
+            offered.push_back(rooms.size());
+            std::set<int> indices;
+            for (const startlayout::PackedRoom& room : rooms)
+                indices.insert(room.index);
+            EXPECT_EQ(indices.size(), rooms.size()) << "each room once";
+            EXPECT_LT(rooms.size(), requirements.size()) << "some set aside";
+            if (!take)
+                return false;
+            std::unordered_map<SCIP_VAR*, double> found;
+            EXPECT_EQ(copy.complete(startlayout::arrangementBinaries(requirements, rooms, in.obstacles),
+                                    5.0 * kovra_test::budgetFactor(), found),
+                      SCIP_OKAY);
+            if (!found.empty())
+                EXPECT_EQ(holdCompleted(layouter.scip, layouter.variables, found, held), SCIP_OKAY);
+            return held;
+        };
+        const startlayout::AnnealResult result = anneal(in, options);
+        EXPECT_TRUE(result.rooms.empty()) << "the annealing alone has no layout in " << options.moves << " moves";
+        EXPECT_GT(result.shortfall, 0.0);
+        ASSERT_FALSE(offered.empty());
+        if (take) {
+            EXPECT_EQ(offered.size(), 1u);
+            EXPECT_LT(result.moves, options.moves) << "taken, the search ends";
+            ASSERT_TRUE(held) << "the copy placed the rooms set aside";
+            const auto problems = kovra_test::heldStartProblems(layouter);
+            EXPECT_TRUE(problems.empty()) << kovra_test::describe(problems);
+        } else {
+            EXPECT_EQ(result.moves, options.moves);
+            EXPECT_LE(offered.size(), 4u) << "after rounds that bettered the state, and at the end";
+        }
+    }
+}
+
 // No layout where there is none to find, where the search cannot take the
 // programme, or once it is told to stop.
 TEST(AnnealedPlan, GivesNoLayoutWhereItHasNoneToGiveOrIsStopped)
@@ -164,3 +224,4 @@ TEST(AnnealedPlan, GivesNoLayoutWhereItHasNoneToGiveOrIsStopped)
 }
 
 } // namespace
+

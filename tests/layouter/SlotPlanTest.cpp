@@ -455,8 +455,9 @@ TEST(SlotPlan, OffersItsFullestAttemptThenGoesOnWhereItIsDeclined)
         } else {
             EXPECT_GT(askedAfter, 1) << row.name << ": the attempts went on";
             EXPECT_LE(offered.size(), 2u) << row.name;
-            if (offered.size() == 2)
+            if (offered.size() == 2) {
                 EXPECT_GT(offered[1], offered[0]) << row.name << ": again only with more rooms placed";
+            }
         }
     }
 }
