@@ -243,6 +243,16 @@ SCIP_RETCODE Layouter::offerStartLayouts()
             SCIP_CALL(
                 offerStart(startlayout::modelValues(requirements, packed, boxes, t, parameters->doorWidth), partial));
     }
+    // The arrangement of some rooms' rectangles, the rest placed and every
+    // room sized anew by the copy within `seconds` (scaled), held whole
+    // where it completes it.
+    const auto completeArrangement = [&](const std::vector<startlayout::PackedRoom>& rooms, double seconds,
+                                         bool& accepted) -> SCIP_RETCODE {
+        std::unordered_map<SCIP_VAR*, double> found;
+        SCIP_CALL(completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                       seconds * startSecondsFactor, found));
+        return holdCompleted(scip, variables, found, accepted);
+    };
     // No whole start yet: the slot plan, whose layouts satisfy every row as
     // they stand, where the rooms may leave space free.
     slotStart = 0;
@@ -258,11 +268,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         bool accepted = false;
         SCIP_RETCODE failed = SCIP_OKAY;
         options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
-            std::unordered_map<SCIP_VAR*, double> found;
-            failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
-                                          partialSlotSeconds(requirements.size()) * startSecondsFactor, found);
-            if (failed == SCIP_OKAY)
-                failed = holdCompleted(scip, variables, found, accepted);
+            failed = completeArrangement(rooms, partialSlotSeconds(requirements.size()), accepted);
             return failed != SCIP_OKAY || accepted;
         };
         const startlayout::SlotPlanResult plan =
@@ -298,11 +304,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         bool accepted = false;
         SCIP_RETCODE failed = SCIP_OKAY;
         options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
-            std::unordered_map<SCIP_VAR*, double> found;
-            failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
-                                          partialAnnealSeconds * startSecondsFactor, found);
-            if (failed == SCIP_OKAY)
-                failed = holdCompleted(scip, variables, found, accepted);
+            failed = completeArrangement(rooms, partialAnnealSeconds, accepted);
             return failed != SCIP_OKAY || accepted;
         };
         const startlayout::AnnealResult plan =

@@ -153,8 +153,9 @@ TEST(AnnealedPlan, OffersTheRoomsThatHoldTogetherForTheCopyToComplete)
             EXPECT_EQ(copy.complete(startlayout::arrangementBinaries(requirements, rooms, in.obstacles),
                                     5.0 * kovra_test::budgetFactor(), found),
                       SCIP_OKAY);
-            if (!found.empty())
+            if (!found.empty()) {
                 EXPECT_EQ(holdCompleted(layouter.scip, layouter.variables, found, held), SCIP_OKAY);
+            }
             return held;
         };
         const startlayout::AnnealResult result = anneal(in, options);
@@ -224,4 +225,3 @@ TEST(AnnealedPlan, GivesNoLayoutWhereItHasNoneToGiveOrIsStopped)
 }
 
 } // namespace
-
