@@ -34,6 +34,10 @@ constexpr double repairShare = 0.4;
 // How far a room's depth may stray from the state's, as a share of its
 // range each way.
 constexpr double depthSpread = 0.1;
+// The share of the other moves that go to the rooms of the levels that fall
+// short, where others hold together: a level that holds gains nothing by
+// its moves but what the stairs carry over.
+constexpr double shortLevelShare = 0.8;
 
 struct Room {
     int level = 0;
@@ -207,6 +211,7 @@ private:
     // Per room, whether it is set aside: its constraints with the others
     // are left out. None while searching.
     std::vector<char> aside;
+    std::vector<int> shortLevelRooms; // the moves' choice of rooms
     bool isAside(int i) const { return !aside.empty() && aside[static_cast<std::size_t>(i)]; }
 };
 
@@ -621,11 +626,26 @@ void Annealer::move(State& s, const std::vector<Bound>& missed)
         }
         return;
     }
+    // The rooms the move may take: most of the time those of the levels
+    // that fall short, else any.
+    shortLevelRooms.clear();
+    if (levels.size() > 1 && !missed.empty() && unit(random) < shortLevelShare) {
+        std::vector<char> shortLevel(levels.size(), 0);
+        for (const Bound& b : missed)
+            shortLevel[static_cast<std::size_t>(rooms[static_cast<std::size_t>(b.room)].level)] = 1;
+        for (std::size_t li = 0; li < levels.size(); ++li)
+            if (shortLevel[li])
+                shortLevelRooms.insert(shortLevelRooms.end(), roomsOf[li].begin(), roomsOf[li].end());
+    }
+    const auto anyRoom = [&] {
+        return shortLevelRooms.empty() ? static_cast<int>(random() % n)
+                                       : shortLevelRooms[random() % shortLevelRooms.size()];
+    };
     const double kind = unit(random);
     if (kind < 0.75) {
         // Two rooms of one level trade places in one order or both, or one
         // room goes elsewhere in both.
-        const int i = static_cast<int>(random() % n);
+        const int i = anyRoom();
         const std::size_t li = static_cast<std::size_t>(rooms[static_cast<std::size_t>(i)].level);
         std::vector<int>& first = s.first[li];
         std::vector<int>& second = s.second[li];
@@ -660,7 +680,7 @@ void Annealer::move(State& s, const std::vector<Bound>& missed)
     }
     if (kind < 0.92) {
         // A room's depth, near where it was or anywhere.
-        const int i = static_cast<int>(random() % n);
+        const int i = anyRoom();
         const RoomLimits& limits = rooms[static_cast<std::size_t>(i)].limits;
         double w = randomDepth(i);
         if (unit(random) < 0.5) {
@@ -679,7 +699,7 @@ void Annealer::move(State& s, const std::vector<Bound>& missed)
         return;
     }
     // A side of a missing corner, or a facade's wall (and the entrance's side).
-    const int i = static_cast<int>(random() % n);
+    const int i = anyRoom();
     const Level& level = levels[static_cast<std::size_t>(rooms[static_cast<std::size_t>(i)].level)];
     std::vector<int>& clear = s.clear[static_cast<std::size_t>(i)];
     std::vector<Contact>& contacts = s.contacts[static_cast<std::size_t>(i)];
