@@ -6,12 +6,14 @@
 #include "platform/Store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 #include <fstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 void writeCompletely(const std::string& path, const std::string& text)
 {
@@ -66,6 +68,20 @@ std::string contentProblem(KovraClient::cKovraClient& client, const std::string&
 }
 
 } // namespace
+
+KovraClient::KovraResource listedNow(const std::function<KovraClient::KovraResource()>& look,
+                                     const std::function<void(int)>& wait, int waits)
+{
+    for (int n = 0;; ++n) {
+        try {
+            return look();
+        } catch (const kovraplatform::StoreError& error) {
+            if (error.kind() != kovraplatform::StoreError::Kind::NotFound || n >= waits)
+                throw;
+        }
+        wait(n);
+    }
+}
 
 Upload upload(KovraClient::cKovraClient& client, const std::string& path, const std::string& wantedName,
               const std::string& parentId, const std::string& replaceId)
@@ -145,9 +161,11 @@ Upload upload(KovraClient::cKovraClient& client, const std::string& path, const 
         renameProblem = error.what();
     }
 
-    // A name said to be stored is one the platform lists now.
+    // A name said to be stored is one the platform lists now (or within
+    // 0.15 s, where another session's delete held it aside).
     try {
-        result.resource = client.getResource(id);
+        result.resource = listedNow([&] { return client.getResource(id); },
+                                    [](int n) { std::this_thread::sleep_for(std::chrono::milliseconds(10 << n)); });
         result.listed = true;
     } catch (const std::exception& error) {
         result.resource.id = id;

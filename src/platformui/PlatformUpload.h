@@ -5,6 +5,7 @@
 
 #include "platform/KovraClient.h"
 
+#include <functional>
 #include <string>
 
 // Writes text to path and checks that all of it arrived; throws
@@ -20,6 +21,15 @@ struct Upload {
     bool listed = false;                 // the platform lists the copy under resource.name
     std::string notice;                  // empty when all went as asked
 };
+
+// The stored copy as the platform lists it now (look), looked for again
+// after wait(0), wait(1) ... wait(waits - 1) where the platform says it is
+// not there: another session's conditional delete of the copy both opened
+// can hold ours aside for an instant, when ours took the name between its
+// look and its move, before it puts it back. Any other failure, and the
+// copy still missing after the last wait, is thrown as it came.
+KovraClient::KovraResource listedNow(const std::function<KovraClient::KovraResource()>& look,
+                                     const std::function<void(int)>& wait, int waits = 4);
 
 // Uploads the staged file beneath parentId as wantedName (the staged file's
 // own name plays no part). When replaceId is not empty it

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -253,6 +254,56 @@ TEST_P(TwoSessions, TwoOverwritesAtTheSameMomentLoseNoCopy)
         EXPECT_EQ(readText(b.local), "opened " + std::to_string(round));
         EXPECT_EQ(readText(stagedA), textA);
         EXPECT_EQ(readText(stagedB), textB);
+    }
+}
+
+// A copy the platform does not list is looked for again, a few times: the
+// other session's delete of the copy both opened may hold it aside for an
+// instant. Any other answer stands at once.
+TEST(ListedNow, LooksAgainOnlyWhileTheCopyIsMissing)
+{
+    using kovraplatform::StoreError;
+    enum Answer { listed, missing, unreachable };
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        int looks, waits;
+        const char* thrown; // empty: the copy is listed
+    };
+    const Case cases[] = {
+        {"listed at once", {listed}, 1, 0, ""},
+        {"missing for two looks", {missing, missing, listed}, 3, 2, ""},
+        {"missing to the last look", {missing, missing, missing, missing, missing, listed}, 5, 4, "gone"},
+        {"the platform out of reach", {unreachable, listed}, 1, 0, "out of reach"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int looks = 0;
+        std::vector<int> waited;
+        std::string thrown;
+        try {
+            const KovraClient::KovraResource found = listedNow(
+                [&]() -> KovraClient::KovraResource {
+                    switch (c.answers[static_cast<std::size_t>(looks++)]) {
+                    case missing:
+                        throw StoreError(StoreError::Kind::NotFound, "gone");
+                    case unreachable:
+                        throw StoreError(StoreError::Kind::Unreachable, "out of reach");
+                    default:
+                        return {"id-1", "Plan.xsp", "", ""};
+                    }
+                },
+                [&](int n) { waited.push_back(n); });
+            EXPECT_EQ(found.name, "Plan.xsp");
+        } catch (const StoreError& error) {
+            thrown = error.what();
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        EXPECT_EQ(looks, c.looks);
+        std::vector<int> expected(static_cast<std::size_t>(c.waits));
+        for (int n = 0; n < c.waits; ++n)
+            expected[static_cast<std::size_t>(n)] = n;
+        EXPECT_EQ(waited, expected);
     }
 }
 
