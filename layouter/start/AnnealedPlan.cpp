@@ -830,9 +830,14 @@ AnnealResult Annealer::run(const AnnealOptions& options)
         return byMoves ? static_cast<double>(result.moves) / static_cast<double>(options.moves)
                        : spent() / options.seconds;
     };
-    // Rounds of cooling, each from the best state so far and a little
-    // cooler: quarters of the budget, at most a second each.
+    // Rounds of cooling, each from the best state so far and half as hot:
+    // quarters of the budget, at most a second each. After every four, where
+    // the budget holds three more, the search sets out again a quarter as
+    // hot as at first: the coldest rounds seldom leave the state they start
+    // from, and the layouts a longer search finds come after the heat
+    // again (bench/README.md).
     const double round = byMoves ? 0.25 : std::min(0.25, 1.0 / options.seconds);
+    int rounds = 0;
     double roundStart = 0.0;
     // The best state's partial rectangles, where they are wanted and it has
     // bettered since they were last offered: whether they were taken.
@@ -859,7 +864,8 @@ AnnealResult Annealer::run(const AnnealOptions& options)
             current = best;
             cost = bestCost;
             missed = bestMissed;
-            top *= 0.5;
+            ++rounds;
+            top = rounds % 4 == 0 && 1.0 - now >= 3.0 * round ? 0.25 * hot : 0.5 * top;
             roundStart = now;
         }
         const double progress = (now - roundStart) / round;

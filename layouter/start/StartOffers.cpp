@@ -90,11 +90,13 @@ double moreSlotSeconds(std::size_t rooms)
 // do not hold (an entrance and a living room at the two walls of an L's
 // inner corner); of the 16-24-room briefs no other start lays out, it lays
 // out some after 2 to 4 s, which with the starts before it still comes
-// within 10 s; above 24 rooms the starts before it take all the time there
-// is (bench/README.md).
-double annealSeconds(std::size_t rooms)
+// within 10 s, and on one floor, with the heat again after 4 s, more after
+// 4.5 to 7.5 s (on several, the storeys come after it in the search);
+// above 24 rooms the starts before it take all the time there is
+// (bench/README.md).
+double annealSeconds(std::size_t rooms, bool oneLevel)
 {
-    return rooms <= 12 ? 1.0 : rooms <= 24 ? 4.5 : 0.0;
+    return rooms <= 12 ? 1.0 : rooms <= 24 ? (oneLevel ? 7.5 : 4.5) : 0.0;
 }
 
 // The copy's solving time for the annealing's best arrangement without the
@@ -292,11 +294,11 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     zoneStart = 0;
     const auto anneal = [&]() -> SCIP_RETCODE {
         if (!packStartLayout || !planSlotStart || !offerCompleteStarts || completeStartsOffered != 0 ||
-            allowFreeSpace == 0 || slotStart == 2 || zoneStart == 2 || annealSeconds(requirements.size()) <= 0.0 ||
+            allowFreeSpace == 0 || slotStart == 2 || zoneStart == 2 || annealSeconds(requirements.size(), floors.levels.size() == 1) <= 0.0 ||
             completion->stopped())
             return SCIP_OKAY;
         startlayout::AnnealOptions options;
-        options.seconds = annealSeconds(requirements.size()) * startSecondsFactor;
+        options.seconds = annealSeconds(requirements.size(), floors.levels.size() == 1) * startSecondsFactor;
         options.moves = annealMoves;
         options.stopped = [this] { return completion->stopped(); };
         // Where it has no layout yet, its best state's arrangement without
