@@ -292,13 +292,13 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // rooms may leave space free and no start holds one yet.
     annealStart = 0;
     zoneStart = 0;
+    const double annealFor = annealSeconds(requirements.size(), floors.levels.size() == 1);
     const auto anneal = [&]() -> SCIP_RETCODE {
         if (!packStartLayout || !planSlotStart || !offerCompleteStarts || completeStartsOffered != 0 ||
-            allowFreeSpace == 0 || slotStart == 2 || zoneStart == 2 || annealSeconds(requirements.size(), floors.levels.size() == 1) <= 0.0 ||
-            completion->stopped())
+            allowFreeSpace == 0 || slotStart == 2 || zoneStart == 2 || annealFor <= 0.0 || completion->stopped())
             return SCIP_OKAY;
         startlayout::AnnealOptions options;
-        options.seconds = annealSeconds(requirements.size(), floors.levels.size() == 1) * startSecondsFactor;
+        options.seconds = annealFor * startSecondsFactor;
         options.moves = annealMoves;
         options.stopped = [this] { return completion->stopped(); };
         // Where it has no layout yet, its best state's arrangement without
