@@ -24,6 +24,21 @@ namespace {
 // the rectangles tolerate (DifferenceSystem.cpp).
 constexpr double eps = 5e-8;
 constexpr double unbounded = std::numeric_limits<double>::infinity();
+
+// Weighing a state (its constraints and their shortest paths) takes most
+// of the search's time. Where the processor has AVX2 (x86-64-v3), those two
+// functions run in a build of their own for it, chosen as the program
+// loads: about a fifth more moves in the same time (bench/README.md). Both
+// builds give the same numbers, so a search counted in moves is one on
+// every machine: the file is compiled without contracting a·b + c into one
+// rounding (layouter/CMakeLists.txt). Under the thread sanitizer the
+// chooser would run before the sanitizer has started and crash the program.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
+    !defined(__SANITIZE_THREAD__)
+#define KOVRA_AVX2_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define KOVRA_AVX2_CLONES
+#endif
 // What a constraint left out costs besides how far short it falls: a state
 // whose constraints all hold by a hair's breadth is not a layout yet.
 constexpr double leftOut = 0.1;
@@ -179,13 +194,13 @@ private:
     State initial();
     // The constraints along x and along y: those that always hold together
     // (sizes, pairs apart, stairs), then the rest in order of weight.
-    void constraints(const State& s, std::vector<Bound>& fixedX, std::vector<Bound>& fixedY, std::vector<Bound>& softX,
-                     std::vector<Bound>& softY) const;
+    KOVRA_AVX2_CLONES void constraints(const State& s, std::vector<Bound>& fixedX, std::vector<Bound>& fixedY,
+                                       std::vector<Bound>& softX, std::vector<Bound>& softY) const;
     // How far short the state's constraints fall; those left out into
     // `missed` where given. Past `limit` it stops counting: the state is
     // not taken then, whatever the rest falls short.
-    double shortfall(const State& s, std::vector<Bound>* missed = nullptr,
-                     double limit = std::numeric_limits<double>::infinity());
+    KOVRA_AVX2_CLONES double shortfall(const State& s, std::vector<Bound>* missed = nullptr,
+                                       double limit = std::numeric_limits<double>::infinity());
     void move(State& s, const std::vector<Bound>& missed);
     // Puts room i beside `anchor` in both orders: east of it (0), west (1),
     // north (2) or south (3); with anchor −1 at that end of its level.
