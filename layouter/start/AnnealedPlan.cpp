@@ -24,6 +24,20 @@ namespace {
 // the rectangles tolerate (DifferenceSystem.cpp).
 constexpr double eps = 5e-8;
 constexpr double unbounded = std::numeric_limits<double>::infinity();
+// What a constraint left out costs besides how far short it falls: a state
+// whose constraints all hold by a hair's breadth is not a layout yet.
+constexpr double leftOut = 0.1;
+// The share of moves that mend a constraint left out, where there is one:
+// with none, the search lays out a third fewer of the benchmark's 16-24-room
+// programmes in 2 s; with half or more, it wanders less (bench/README.md).
+constexpr double repairShare = 0.4;
+// How far a room's depth may stray from the state's, as a share of its
+// range each way.
+constexpr double depthSpread = 0.1;
+// The share of the other moves that go to the rooms of the levels that fall
+// short, where others hold together: a level that holds gains nothing by
+// its moves but what the stairs carry over.
+constexpr double shortLevelShare = 0.8;
 
 // Weighing a state (its constraints and their shortest paths) takes most
 // of the search's time. Where the processor has AVX2 (x86-64-v3), those two
@@ -39,20 +53,6 @@ constexpr double unbounded = std::numeric_limits<double>::infinity();
 #else
 #define KOVRA_AVX2_CLONES
 #endif
-// What a constraint left out costs besides how far short it falls: a state
-// whose constraints all hold by a hair's breadth is not a layout yet.
-constexpr double leftOut = 0.1;
-// The share of moves that mend a constraint left out, where there is one:
-// with none, the search lays out a third fewer of the benchmark's 16-24-room
-// programmes in 2 s; with half or more, it wanders less (bench/README.md).
-constexpr double repairShare = 0.4;
-// How far a room's depth may stray from the state's, as a share of its
-// range each way.
-constexpr double depthSpread = 0.1;
-// The share of the other moves that go to the rooms of the levels that fall
-// short, where others hold together: a level that holds gains nothing by
-// its moves but what the stairs carry over.
-constexpr double shortLevelShare = 0.8;
 
 struct Room {
     int level = 0;
