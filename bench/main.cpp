@@ -878,10 +878,14 @@ int runPopulation(const Options& options)
         throw std::invalid_argument("--classes names no class (6-12/1, 6-12/2, 16-24/1, 16-24/2, 30-40/1, 30-40/2)");
     // The folders the programmes and their drawings go into; an SVG folder
     // that is not there would leave every drawing unwritten without a word.
+    // Another run started beside this one may make the folder meanwhile: what
+    // counts is that it is there afterwards.
     for (const std::string& folder : {options.populationFolder, options.svgFolder}) {
+        if (folder.empty())
+            continue;
         std::error_code failed;
-        if (!folder.empty() && !std::filesystem::is_directory(folder) &&
-            !std::filesystem::create_directories(folder, failed))
+        std::filesystem::create_directories(folder, failed);
+        if (!std::filesystem::is_directory(folder))
             throw std::runtime_error("cannot make " + folder + (failed ? ": " + failed.message() : ""));
     }
     // The cases point into these, and jobs into the cases: neither may move.
