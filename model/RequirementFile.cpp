@@ -294,8 +294,10 @@ std::vector<std::shared_ptr<Requirement>> readRequirementsCsv(std::istream& in, 
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
         // Other readers of the format end a line there; the writer never
-        // writes one.
-        if (headerRead && text.find('\r') != std::string::npos)
+        // writes one. Checked on the header too: a file whose lines end in a
+        // carriage return alone is one header line, and would read as a file
+        // without rooms.
+        if (text.find('\r') != std::string::npos)
             throw std::runtime_error("Line " + std::to_string(number) + " of \"" + path +
                                      "\": it holds a carriage return within the line, which a requirement file "
                                      "cannot carry.");

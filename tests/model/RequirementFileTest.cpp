@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -162,6 +163,14 @@ TEST(RequirementFile, DamagedFilesFailNamingTheLine)
         {"zero width", header + line("0", "Hall", "", "", "0", "0.000000"),
          "(room \"Hall\"): the minimum width is 0.000000"},
         {"negative width", header + line("0", "Hall", "", "", "0", "-1.000000"), "minimum width"},
+        // Lines ended by a carriage return alone would read as one header line
+        // and so as a file without rooms.
+        {"old Mac line ends",
+         [](std::string text) {
+             std::replace(text.begin(), text.end(), '\n', '\r');
+             return text;
+         }(header + good + "End"),
+         "Line 1 of \"%s\": it holds a carriage return within the line"},
     };
     ScratchFolder folder;
     for (const auto& row : rows) {
