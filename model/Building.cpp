@@ -195,6 +195,21 @@ void Building::read(References& references, tinyxml2::XMLElement* element)
         auto floor = references.resolveFloor(xml::requiredText(child, "uuid"), std::make_shared<Floor>());
         floor->read(references, child);
         floors.push_back(floor);
+        auto where = [&] {
+            return "Building \"" + name + "\": the floor on level " + std::to_string(floor->level) + " (line " +
+                   std::to_string(child->GetLineNum()) + ")";
+        };
+        // The export would build a storey of no or negative depth; the
+        // building page takes only heights above 0.
+        if (!(floor->height > 0.0)) {
+            const double fallback = getBuildingParameters().roomHeight;
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", fallback);
+            references.warnings.push_back(where() + " has the height \"" + xml::text(xml::child(child, "height")) +
+                                          "\", which is not above 0; it has the default room height of " + text +
+                                          " m now.");
+            floor->height = fallback;
+        }
         // Kept, so that the outline can be drawn on the building page; the
         // optimiser and the export cannot use the floor until then.
         if (floor->contour.size() < 3)

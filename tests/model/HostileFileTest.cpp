@@ -213,6 +213,40 @@ TEST(HostileFile, AFloorWithoutAnOutlineOpensWithAWarningNamingIt)
     }
 }
 
+// A floor element of level `level` with a 10 x 10 m outline and the given
+// elements after its level.
+std::string floorElement(const std::string& uuid, int level, const std::string& more)
+{
+    std::string corners;
+    for (const char* corner : {"<x>0</x><y>0</y>", "<x>10</x><y>0</y>", "<x>10</x><y>10</y>", "<x>0</x><y>10</y>"})
+        corners += std::string("<position>") + corner + "</position>";
+    return "<floor><uuid>" + uuid + "</uuid><level>" + std::to_string(level) + "</level>" + more + "<contour>" +
+           corners + "</contour></floor>";
+}
+
+// The export would build storeys of no or negative depth; an older file
+// still opens, with the default height.
+TEST(HostileFile, AFloorHeightNotAbove0OpensAsTheDefaultRoomHeight)
+{
+    for (const char* height : {"0", "-2.5"}) {
+        SCOPED_TRACE(height);
+        const std::string file = "<project><name>p</name><building><uuid>b</uuid><name>House</name><root>f</root>\n" +
+                                 floorElement("f", 0, "<height>3</height>") + "\n" +
+                                 floorElement("g", 1, std::string("<height>") + height + "</height>") +
+                                 "</building></project>";
+        std::vector<std::string> warnings;
+        auto project = bg::Project::loadFromText(file, &warnings);
+        const auto& floors = project->buildings.front()->floors;
+        EXPECT_EQ(floors.front()->height, 3.0);
+        EXPECT_EQ(floors.back()->height, getBuildingParameters().roomHeight);
+        const std::string expected = "Building \"House\": the floor on level 1 (line 3) has the height \"" +
+                                     std::string(height) +
+                                     "\", which is not above 0; it has the default room height of 2.75 m now.";
+        EXPECT_NE(std::find(warnings.begin(), warnings.end(), expected), warnings.end())
+            << testing::PrintToString(warnings);
+    }
+}
+
 TEST(HostileFile, FloorsAreRelinkedToTheLastFloorOfTheNextLevel)
 {
     bg::Building building("B");
