@@ -192,13 +192,25 @@ void Building::read(References& references, tinyxml2::XMLElement* element)
         setRoot(references.resolveFloor(xml::text(rootElement), std::make_shared<Floor>()));
 
     for (tinyxml2::XMLElement* child : xml::children(element, "floor")) {
-        auto floor = references.resolveFloor(xml::requiredText(child, "uuid"), std::make_shared<Floor>());
+        const std::string id = xml::requiredText(child, "uuid");
+        auto floor = references.resolveFloor(id, std::make_shared<Floor>());
+        // A floor block copied by hand repeats its uuid. Read into the same
+        // object it would overwrite the first floor and be listed twice; it
+        // gets an object of its own instead, not registered under the uuid
+        // (links to it keep reaching the first), and the next save gives it a
+        // uuid of its own.
+        const bool repeated = references.floorsRead.count(floor) != 0;
+        if (repeated)
+            floor = std::make_shared<Floor>();
         floor->read(references, child);
         floors.push_back(floor);
         auto where = [&] {
             return "Building \"" + name + "\": the floor on level " + std::to_string(floor->level) + " (line " +
                    std::to_string(child->GetLineNum()) + ")";
         };
+        if (repeated)
+            references.warnings.push_back(where() + " repeats the uuid \"" + id +
+                                          "\" of an earlier floor; it became a floor of its own.");
         // The export would build a storey of no or negative depth; the
         // building page takes only heights above 0.
         if (!(floor->height > 0.0)) {

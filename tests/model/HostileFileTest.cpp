@@ -247,6 +247,48 @@ TEST(HostileFile, AFloorHeightNotAbove0OpensAsTheDefaultRoomHeight)
     }
 }
 
+// A floor block copied by hand repeats its uuid. Both floors open; links to
+// the uuid stay with the first, and the next save gives each its own.
+TEST(HostileFile, AFloorRepeatingTheUuidOfAnEarlierOneOpensAsAFloorOfItsOwn)
+{
+    const std::string file = "<project><name>p</name><building><uuid>b</uuid><name>House</name><root>f</root>\n" +
+                             floorElement("f", 0, "<height>3</height>") + "\n" +
+                             floorElement("f", 1, "<height>4</height>") +
+                             "</building><proposal><name>P</name><requirement_set>s</requirement_set>"
+                             "<building>b</building><layout><name/><level>0</level><floor>f</floor><contour/>"
+                             "</layout></proposal></project>";
+    std::vector<std::string> warnings;
+    auto project = bg::Project::loadFromText(file, &warnings);
+    const auto building = project->buildings.front();
+    ASSERT_EQ(building->floors.size(), 2u);
+    const auto first = building->floors.front();
+    const auto second = building->floors.back();
+    ASSERT_NE(first.get(), second.get()) << "one floor listed twice";
+    EXPECT_EQ(first->level, 0);
+    EXPECT_EQ(first->height, 3.0);
+    EXPECT_EQ(second->level, 1);
+    EXPECT_EQ(second->height, 4.0);
+    EXPECT_EQ(building->root, first);
+    EXPECT_EQ(building->top, second);
+    EXPECT_EQ(first->upper.lock(), second);
+    EXPECT_EQ(second->lower.lock(), first);
+    EXPECT_EQ(second->elevation, 3.0 + getBuildingParameters().floorSlabStrength);
+    EXPECT_EQ(project->proposals.front()->layouts.front()->floor, first);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "Building \"House\": the floor on level 1 (line 3) repeats the uuid \"f\" of an earlier "
+                        "floor; it became a floor of its own."),
+              warnings.end())
+        << testing::PrintToString(warnings);
+
+    const std::string saved = saveText(*project);
+    std::vector<std::string> again;
+    auto reloaded = bg::Project::loadFromText(saved, &again);
+    EXPECT_EQ(reloaded->buildings.front()->floors.size(), 2u);
+    EXPECT_EQ(maskIds(saveText(*reloaded)), maskIds(saved));
+    for (const std::string& warning : again)
+        EXPECT_EQ(warning.find("repeats the uuid"), std::string::npos) << warning;
+}
+
 TEST(HostileFile, FloorsAreRelinkedToTheLastFloorOfTheNextLevel)
 {
     bg::Building building("B");
