@@ -135,6 +135,21 @@ Copied copyData(int in, int out, long long maxBytes, const std::function<bool(lo
     }
 }
 
+// Writes the folder's entries to the disk, so that a name just made in it
+// survives a crash: 0, or the errno of the failure. A folder that cannot be
+// opened for reading (one of write and search permission only) or whose file
+// system cannot sync folders (EINVAL) is left as it is; nothing more can be
+// done there.
+int syncFolder(int folder)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    const int error = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 std::string randomHex()
 {
     std::random_device device;
@@ -406,8 +421,16 @@ std::string FolderStore::upload(const std::string& localFile, const std::string&
     const long long total = static_cast<long long>(sourceInfo.st_size);
     const Copied copied =
         copyData(source.get(), out.get(), -1, [&](long long done) { return progressed(done, total); });
+    // On the disk before the call returns, name and all: a save over a
+    // project deletes the older copy next, and a crash soon after must find
+    // this one whole.
+    int syncError = 0;
+    if (copied == Copied::Whole && ::fsync(out.get()) != 0)
+        syncError = errno;
+    else if (copied == Copied::Whole)
+        syncError = syncFolder(parent.get());
     struct stat written {};
-    if (copied != Copied::Whole || ::fstat(out.get(), &written) != 0) {
+    if (copied != Copied::Whole || syncError != 0 || ::fstat(out.get(), &written) != 0) {
         // Only the file this call made is taken away, should the name have
         // passed to another meanwhile.
         struct stat now {};
@@ -416,6 +439,8 @@ std::string FolderStore::upload(const std::string& localFile, const std::string&
             ::unlinkat(parent.get(), name.c_str(), 0);
         if (copied == Copied::Cancelled)
             throw StoreError(StoreError::Kind::Cancelled, "The upload of \"" + name + "\" was cancelled.");
+        if (syncError != 0)
+            fail(syncError, path, "store");
         throw StoreError(StoreError::Kind::Other, "Cannot store \"" + name + "\" on the platform.");
     }
     return versionOf(written);
