@@ -16,15 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name beside the target that no other save picks at the same time.
+// A name beside the target that no other save picks at the same time. Its
+// length does not follow the target's: a target name near the longest a
+// folder takes would otherwise leave no room for it.
 fs::path temporaryBeside(const fs::path& target)
 {
     static const char digits[] = "0123456789abcdef";
     std::random_device random;
     std::string suffix;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 16; ++i)
         suffix += digits[random() % 16];
-    return target.parent_path() / ("." + target.filename().string() + "." + suffix + ".tmp");
+    return target.parent_path() / (".kovra-save-" + suffix + ".tmp");
 }
 
 [[noreturn]] void fail(const std::string& path, const std::string& cause)

@@ -849,10 +849,11 @@ bool cKovraClient::downloadFile(const std::string& resourceId, const std::string
     }
 
     // The file is replaced only by a complete copy: the content goes to a
-    // file beside it first, which then takes its place in one step.
+    // file beside it first, which then takes its place in one step. The
+    // temporary name is short whatever the target's length.
     const fs::path target(localPath);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temporary = (folder / ("." + target.filename().string() + ".kovra-XXXXXX")).string();
+    std::string temporary = (folder / ".kovra-XXXXXX").string();
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {
         impl_->lastError = "Cannot write into the folder " + folder.string() + ".";

@@ -506,4 +506,15 @@ TEST(HostileFile, SaveRefusesWhatIsNotARegularFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 2) << "no temporary file is left behind";
 }
 
+TEST(HostileFile, ANameNearTheLongestAFolderTakesIsSaved)
+{
+    // The temporary file's name does not grow with the target's.
+    ScratchFolder folder;
+    const std::string path = folder.file(std::string(246, 'p') + ".xsp");
+    bg::Project("p").saveToFile(path);
+    bg::Project("q").saveToFile(path);
+    EXPECT_EQ(bg::Project::load(path)->name, "q");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), {}), 1) << "no temporary file is left behind";
+}
+
 } // namespace

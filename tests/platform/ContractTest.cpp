@@ -322,10 +322,15 @@ TEST_P(PlatformContract, ADownloadReplacesAnExistingFileWithTheWholeContent)
     std::string content(300000, 'k');
     content += "end";
     const std::string plan = client->importFile(platform->localFile("big.xsp", content), house);
-    const std::string target = platform->scratchFile("target.xsp");
-    writeText(target, "old");
-    ASSERT_TRUE(client->downloadFile(plan, target)) << client->lastError();
-    EXPECT_EQ(readText(target), content);
+    // The copy's temporary name does not grow with the target's: a name near
+    // the longest a folder takes is downloaded to as well.
+    for (const std::string& name : {std::string("target.xsp"), std::string(246, 't') + ".xsp"}) {
+        SCOPED_TRACE(name.size());
+        const std::string target = platform->scratchFile(name);
+        writeText(target, "old");
+        ASSERT_TRUE(client->downloadFile(plan, target)) << client->lastError();
+        EXPECT_EQ(readText(target), content);
+    }
     for (const auto& entry : std::filesystem::directory_iterator(platform->scratch()))
         EXPECT_EQ(entry.path().filename().string().find(".kovra-"), std::string::npos) << entry.path();
 }
