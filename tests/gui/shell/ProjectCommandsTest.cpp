@@ -235,6 +235,42 @@ TEST_F(ProjectCommandsTest, FailedLoadShowsTheErrorAndKeepsProjectAndPages)
     }
 }
 
+TEST_F(ProjectCommandsTest, ADamagedProjectOpensWithWhatWasMendedListed)
+{
+    // A floor block copied by hand, its uuid kept and its height set to 0:
+    // both floors open, and the box says what became of the copy.
+    std::string outline;
+    for (const char* corner : {"<x>0</x><y>0</y>", "<x>10</x><y>0</y>", "<x>10</x><y>8</y>", "<x>0</x><y>8</y>"})
+        outline += std::string("<position>") + corner + "</position>";
+    const auto floor = [&](int level, const char* height) {
+        return "<floor><uuid>f</uuid><level>" + std::to_string(level) + "</level><height>" + height +
+               "</height><contour>" + outline + "</contour></floor>\n";
+    };
+    writeText(folder.file("copied.xsp"), "<project><name>Copied</name>\n<building><uuid>b</uuid><name>House</name>"
+                                         "<level_count>2</level_count><max_level>1</max_level>"
+                                         "<min_level>0</min_level><root>f</root>\n" +
+                                             floor(0, "3") + floor(1, "0") + "</building></project>");
+    std::string message;
+    wxTEST_DIALOG(click(ID_LOAD_PROJECT), wxExpectModal<wxFileDialog>(folder.file("copied.xsp")),
+                  KeepMessage(&message, wxID_OK, "damaged-project-opened"));
+    settle();
+    ASSERT_TRUE(getAppState().project);
+    EXPECT_EQ(getAppState().project->name, "Copied");
+    const auto& floors = getAppState().project->buildings.front()->floors;
+    ASSERT_EQ(floors.size(), 2u);
+    EXPECT_NE(floors.front(), floors.back());
+    EXPECT_EQ(floors.back()->height, getBuildingParameters().roomHeight);
+    const std::string where = "Building \"House\": the floor on level 1 (line 4)";
+    EXPECT_EQ(message, "The project was opened. Some of its file was damaged and mended:\n- " + where +
+                           " repeats the uuid \"f\" of an earlier floor; it became a floor of its own.\n- " + where +
+                           " has the height \"0\", which is not above 0; it has the default room height of 2.75 m "
+                           "now.");
+    postObjectEvent(frame, EVT_OPEN_BUILDING, getAppState().project->buildings.front());
+    settle();
+    EXPECT_EQ(pageTitles(), std::vector<std::string>{"House"});
+    takeScreenshot("damaged-project-building");
+}
+
 TEST_F(ProjectCommandsTest, APageThatCannotBeBuiltLeavesNoEntryAndOpensOnceMended)
 {
     // A point beyond what the clipping takes makes the page's construction
