@@ -71,6 +71,20 @@ bool writeAll(int descriptor, const std::string& text)
     return true;
 }
 
+// Writes the entries of the folder holding target to the disk: 0, or the
+// errno of the failure. A folder that cannot be opened for reading, or
+// whose file system cannot sync folders (EINVAL), is left as it is.
+int syncFolderOf(const fs::path& target)
+{
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    const int cause = ::fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
+    ::close(descriptor);
+    return cause;
+}
+
 std::string readAll(int descriptor)
 {
     std::string text;
@@ -157,6 +171,11 @@ void writeFileAtomically(const std::string& path, const std::string& text)
         ::unlink(temporary.c_str());
         fail(path, std::strerror(cause));
     }
+    // The new name is on the disk only once its folder is: until then a
+    // crash can bring the old text back under it.
+    const int cause = syncFolderOf(target);
+    if (cause != 0)
+        fail(path, std::strerror(cause));
 }
 
 } // namespace bg

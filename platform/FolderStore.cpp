@@ -492,19 +492,32 @@ void FolderStore::move(const std::string& from, const std::string& to, const std
             throw StoreError(StoreError::Kind::Changed,
                              "\"" + fromName + "\" has been changed on the platform by someone else.");
     }
+    // Like an upload, the rename is on the disk before it returns: a crash
+    // after the user saw the new name cannot bring the old one back.
+    const auto synced = [&] {
+        int error = syncFolder(toParent.get());
+        if (error == 0)
+            error = syncFolder(fromParent.get());
+        if (error != 0)
+            fail(error, to, "rename");
+    };
     // RENAME_NOREPLACE makes the check for a taken name and the rename one step.
-    if (::renameat2(fromParent.get(), fromName.c_str(), toParent.get(), toName.c_str(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fromParent.get(), fromName.c_str(), toParent.get(), toName.c_str(), RENAME_NOREPLACE) == 0) {
+        synced();
         return;
+    }
     int error = errno;
     if (error == EINVAL || error == ENOSYS) {
         // A file system without RENAME_NOREPLACE: check, then rename.
         struct stat info {};
         if (::fstatat(toParent.get(), toName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             error = EEXIST;
-        else if (::renameat(fromParent.get(), fromName.c_str(), toParent.get(), toName.c_str()) == 0)
+        else if (::renameat(fromParent.get(), fromName.c_str(), toParent.get(), toName.c_str()) == 0) {
+            synced();
             return;
-        else
+        } else {
             error = errno;
+        }
     }
     if (error == EEXIST || error == ENOTEMPTY)
         fail(EEXIST, to, "rename");
