@@ -250,9 +250,12 @@ private:
     // place (options).
     void frontCandidates(const Plan& plan, int i, PlanList& out, bool longest = false) const;
     void backCandidates(const Plan& plan, int i, PlanList& out) const;
-    // With `cornerLines`, only the places from the line of a missing
-    // corner's side, tried where a room has no other place (options).
-    void columnCandidates(const Plan& plan, int i, PlanList& out, bool cornerLines = false) const;
+    // `which` other than the usual places, each tried where a room has no
+    // other place (options): only the places from the line of a missing
+    // corner's side, or only those beside the band's end as deep as lets
+    // the room be longest.
+    enum class ColumnPlaces { usual, cornerLines, longestAtBandEnd };
+    void columnCandidates(const Plan& plan, int i, PlanList& out, ColumnPlaces which = ColumnPlaces::usual) const;
     // The plan with the stairs added, each way that holds, best first; the
     // plan itself where there are no stairs to join.
     std::vector<Plan> stairOptions(const Plan& plan, std::vector<int>& failures);
@@ -321,6 +324,11 @@ private:
     std::vector<int> stairs;
     static constexpr std::size_t branching = 3;
     static constexpr double columnWeight = 0.85;
+    // The places beside the band's end as deep as lets a room be longest,
+    // up to this many rooms: above it they laid out no programme of the
+    // benchmark's population more, and took one of 39 rooms 1.1 s longer
+    // (bench/README.md).
+    static constexpr std::size_t longestAtBandEndUpTo = 24;
     double t, D;
     bool ok = true;
     std::mt19937 random;
@@ -1162,8 +1170,9 @@ void Planner::backCandidates(const Plan& plan, int i, PlanList& out) const
     }
 }
 
-void Planner::columnCandidates(const Plan& plan, int i, PlanList& out, bool cornerLines) const
+void Planner::columnCandidates(const Plan& plan, int i, PlanList& out, ColumnPlaces which) const
 {
+    const bool cornerLines = which == ColumnPlaces::cornerLines;
     const Need& s = needs[static_cast<std::size_t>(i)];
     const int li = s.floor;
     const LevelPlan& lp = plan.levels[static_cast<std::size_t>(li)];
@@ -1234,6 +1243,17 @@ void Planner::columnCandidates(const Plan& plan, int i, PlanList& out, bool corn
         // a bound room joined to the band's end: beside that end, level with
         // the corner, it reaches the wall the band itself cannot.
         const bool reaches = (s.wish & (sideEast | sideWest)) != 0 || s.entrance;
+        // Such a room joined to the band's end, beside it as deep as lets it
+        // be longest: the band and the rooms beside its two ends may have to
+        // span the floor, and at the depth that leaves it shortest its
+        // length may fall short of the wall.
+        if (which == ColumnPlaces::longestAtBandEnd) {
+            const double w = reaches && atBandEnd[side] ? longestWidth(s, top - bottom, t) : std::nan("");
+            if (!std::isnan(w))
+                for (const double y : {0.5 * (bandBottom + bandTop - w), bandTop - w, bandBottom})
+                    add(std::clamp(y, bottom, top - w), w);
+            return found;
+        }
         if (cornerLines || (reaches && atBandEnd[side])) {
             for (const ObstacleBox& o : f.obstacles)
                 for (const double line : {o.y, o.y + o.height}) {
@@ -1344,16 +1364,22 @@ std::vector<Plan> Planner::options(const Plan& plan, int i, double temperature)
     PlanList& all = placements;
     candidates(plan, i, all);
     std::vector<Plan> best = bestOf(all, i, temperature);
-    // No place at all: a column's place from a missing corner's side, or
-    // a front as deep as lets the room be longest.
+    // No place at all: a column's place from a missing corner's side, a
+    // front as deep as lets the room be longest, or beside the band's end
+    // as deep as lets it be longest.
     if (best.empty()) {
         all.clear();
-        columnCandidates(plan, i, all, true);
+        columnCandidates(plan, i, all, ColumnPlaces::cornerLines);
         best = bestOf(all, i, temperature);
     }
     if (best.empty()) {
         all.clear();
         frontCandidates(plan, i, all, true);
+        best = bestOf(all, i, temperature);
+    }
+    if (best.empty() && needs.size() <= longestAtBandEndUpTo) {
+        all.clear();
+        columnCandidates(plan, i, all, ColumnPlaces::longestAtBandEnd);
         best = bestOf(all, i, temperature);
     }
     return best;
@@ -1391,7 +1417,7 @@ bool Planner::partnersFit(const Plan& plan, int i)
         for (const bool cornerLines : {false, true}) {
             if (cornerLines) {
                 trial.clear();
-                columnCandidates(plan, j, trial, true);
+                columnCandidates(plan, j, trial, ColumnPlaces::cornerLines);
             } else {
                 candidates(plan, j, trial);
             }

@@ -133,6 +133,13 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // the store may be: the row that holds the store holds the meeting room
 // too, whole, so no one row serves both and the chain folds (the band holds
 // three corridors, the last stands in the south row with the WC behind it).
+// b07-1-35802, whose corridor serves the entrance and a living room and a
+// store that both wish the east facade, the store joined to the other
+// living room: the corridor at its area's cap spans the floor only with
+// the entrance beside its west end and the store beside its east end, each
+// as deep as lets it be longest, the other living room under the store;
+// b08-2-14704L, two storeys on an L, which needs such a room beside the
+// band's end too.
 // Then programmes on floors deeper than wide, made by transposing ones of
 // the population (x for y): b16-1-008L, b22-1-002, p17-1-001 (turned a
 // quarter) and b36-2-002; their corridors run north to south.
@@ -185,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{2418, 18, 1, false, ProgrammeKind::Brief, 2},
                                            ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{35802, 7, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{14704, 8, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{8, 16, 1, true, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted, 6},
