@@ -136,8 +136,8 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // b07-1-35802, whose corridor serves the entrance and a living room and a
 // store that both wish the east facade, the store joined to the other
 // living room: the corridor at its area's cap spans the floor only with
-// the entrance beside its west end and the store beside its east end, each
-// as deep as lets it be longest, the other living room under the store;
+// the entrance beside its west end, as deep as lets it be longest, and the
+// store beside its east end, the other living room under the store;
 // b08-2-14704L, two storeys on an L, which needs such a room beside the
 // band's end too.
 // Then programmes on floors deeper than wide, made by transposing ones of
