@@ -498,6 +498,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
     bandHeights = unique;
 
     bandParts.push_back(BandPart{});
+    std::vector<BandPart> entranceParts;
     for (std::size_t fi = 0; fi < floors.size(); ++fi) {
         const std::vector<int>& chain = corridorChains[fi];
         if (hubs[fi] >= 0)
@@ -569,11 +570,25 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         // folds at any corridor between.
         const bool foldsAnywhere =
             chain.size() >= 3 && ((servesEnd(chain.front()) && servesEnd(chain.back())) || depthsClash());
+        // The corridor at the chain's end that serves the entrance, where
+        // the band ends short of it: the band without it too. With the band
+        // far from the west and east walls, the entrance reaches a facade from
+        // the band only across a row no deeper than it may be; from that
+        // corridor standing in a row, it stands behind it at the facade.
+        const auto servesEntrance = [&](int c) {
+            const std::vector<int>& doors = needs[static_cast<std::size_t>(c)].doors;
+            return std::any_of(doors.begin(), doors.end(),
+                               [&](int d) { return needs[static_cast<std::size_t>(d)].entrance; });
+        };
         for (std::size_t k = 1; k + 1 < chain.size(); ++k) {
             if (!foldsAnywhere && !servesEnd(chain[k]))
                 continue;
             bandParts.push_back({static_cast<int>(fi), 0, k});
             bandParts.push_back({static_cast<int>(fi), k, chain.size() - 1});
+            if (k >= 2 && servesEntrance(chain.front()))
+                entranceParts.push_back({static_cast<int>(fi), 1, k});
+            if (k + 2 < chain.size() && servesEntrance(chain.back()))
+                entranceParts.push_back({static_cast<int>(fi), k, chain.size() - 2});
         }
         // An end corridor whose room meets a deeper one may hold the band
         // alone: its other end is then free for a column of its own.
@@ -622,6 +637,14 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             for (const int step : {1, -1})
                 for (const bool reversed : {false, true})
                     setups.push_back({0, yb, reversed, step});
+    // The bands without the entrance's corridor last: the first round's
+    // attempts before them go as they would without them.
+    for (const BandPart& part : entranceParts) {
+        bandParts.push_back(part);
+        for (const double yb : bandHeights)
+            for (const bool reversed : {false, true})
+                setups.push_back({bandParts.size() - 1, yb, reversed, 0});
+    }
 }
 
 bool Planner::setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const

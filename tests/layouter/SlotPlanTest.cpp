@@ -139,7 +139,16 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // the entrance beside its west end, as deep as lets it be longest, and the
 // store beside its east end, the other living room under the store;
 // b08-2-14704L, two storeys on an L, which needs such a room beside the
-// band's end too.
+// band's end too; b24-1-13310, whose WC wishing the east facade has its door
+// to the fourth corridor of five on a floor of 48 m: the band ends at that
+// corridor, near the east wall, and so far from the west wall that the
+// entrance, at the first corridor, could reach a facade from the band only
+// across a row no deeper than it may be, too shallow for the others' rooms;
+// the band holds the middle three, the first stands in the north row with
+// the entrance behind it at the facade, the last in the south row; and
+// b23-1-13504L, the same on an L, its classroom wishing the east facade at
+// the third corridor of five (the first in the south row, the entrance
+// behind it).
 // Then programmes on floors deeper than wide, made by transposing ones of
 // the population (x for y): b16-1-008L, b22-1-002, p17-1-001 (turned a
 // quarter) and b36-2-002; their corridors run north to south.
@@ -194,6 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{35802, 7, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{14704, 8, 2, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{13310, 24, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{13504, 23, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{8, 16, 1, true, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted, 6},
