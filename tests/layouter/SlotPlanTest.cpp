@@ -369,7 +369,9 @@ TEST(SlotPlan, FoldsTheChainWhereARoomOffTheBandWishesTheFacadeOfAShallowRow)
     const bench::Programme programme =
         bench::makeProgramme(ProgrammeRecipe{5102, 19, 1, false, ProgrammeKind::Brief});
     const Inputs in = startInputs(programme.project->proposals.front());
-    const startlayout::SlotPlanResult result = plan(in, 1.0);
+    // What the plan gives, not how soon: some 200 attempts, a tenth of a
+    // second in the normal build, seconds under the sanitizers.
+    const startlayout::SlotPlanResult result = plan(in, 3.0);
     ASSERT_EQ(result.rooms.size(), 19u);
     const auto& rooms = result.rooms;
     const int wc = 8, meeting = 10, store = 11, firstCorridor = 15, lastCorridor = 18;
