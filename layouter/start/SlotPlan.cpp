@@ -272,8 +272,10 @@ private:
     bool search(Plan& plan, const std::vector<int>& sequence, std::size_t next, int& budget, std::vector<int>& failures,
                 double temperature, int& culprit);
     // Of room i's door partners, the one placed last before position
-    // `next` of the sequence; -1 where none was placed by the search.
-    int latestPartner(int i, std::size_t next) const;
+    // `next` of the sequence; -1 where none was placed by the search. Where
+    // the room found no place in `plan`, also the corridors beyond the band
+    // that stand at a band corridor it needs.
+    int latestPartner(int i, std::size_t next, const Plan* plan = nullptr) const;
     std::vector<int> order(const Plan& plan, const std::vector<int>& failures);
     bool startPlan(Plan& plan, int number);
     // The rectangles of a plan that holds: rooms of the rows as deep as
@@ -322,6 +324,9 @@ private:
     std::vector<std::array<double, 2>> reaches;
     std::vector<Setup> setups;
     std::vector<int> stairs;
+    // Whether a room that finds no place beside a band corridor blames the
+    // corridors beyond the band standing there (`latestPartner`).
+    bool blameBeyondBand = false;
     static constexpr std::size_t branching = 3;
     static constexpr double columnWeight = 0.85;
     // The places beside the band's end as deep as lets a room be longest,
@@ -1456,13 +1461,38 @@ bool Planner::partnersFit(const Plan& plan, int i)
     return true;
 }
 
-int Planner::latestPartner(int i, std::size_t next) const
+int Planner::latestPartner(int i, std::size_t next, const Plan* plan) const
 {
     int latest = -1;
-    for (const int d : needs[static_cast<std::size_t>(i)].doors) {
+    const auto consider = [&](int d) {
         const int at = position[static_cast<std::size_t>(d)];
         if (at >= 0 && static_cast<std::size_t>(at) < next && (latest < 0 || at > position[static_cast<std::size_t>(latest)]))
             latest = d;
+    };
+    for (const int d : needs[static_cast<std::size_t>(i)].doors)
+        consider(d);
+    if (plan == nullptr)
+        return latest;
+    // A band corridor has no place of the search's to go back to. The
+    // corridors beyond the band go first and stand as fronts at the band,
+    // each at the corridor it has a door to, often over its neighbour in the
+    // band as well: where a room finds no side of a band corridor free, they
+    // are what took it.
+    const auto inBand = [&](int c) { return plan->places[static_cast<std::size_t>(c)].where == Where::band; };
+    for (const int d : needs[static_cast<std::size_t>(i)].doors) {
+        if (!inBand(d))
+            continue;
+        const Place& band = plan->places[static_cast<std::size_t>(d)];
+        for (std::size_t e = 0; e < needs.size(); ++e) {
+            if (!needs[e].corridor || inBand(static_cast<int>(e)) || plan->places[e].where == Where::none)
+                continue;
+            const bool beside = std::any_of(needs[e].doors.begin(), needs[e].doors.end(), [&](int c) {
+                return inBand(c) && needs[static_cast<std::size_t>(c)].floor == needs[static_cast<std::size_t>(d)].floor &&
+                       std::abs(plan->places[static_cast<std::size_t>(c)].slot - band.slot) <= 1;
+            });
+            if (beside)
+                consider(static_cast<int>(e));
+        }
     }
     return latest;
 }
@@ -1503,7 +1533,7 @@ bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t n
             return false;
         }
     }
-    culprit = latestPartner(i, next);
+    culprit = latestPartner(i, next, choices.empty() && blameBeyondBand ? &plan : nullptr);
     return false;
 }
 
@@ -1793,6 +1823,9 @@ bool Planner::attempt(int number, std::vector<int>& failures, std::vector<Packed
     // later ones weigh them with some noise.
     const int round = number / static_cast<int>(setups.size());
     const double temperature = round == 0 ? 0.0 : std::min(0.5, 0.1 * round);
+    // Only in the later rounds: the first round's attempts search as they
+    // always did, and some layouts come only from that search.
+    blameBeyondBand = round > 0;
     const std::vector<int> sequence = order(plan, failures);
     position.assign(needs.size(), -1);
     for (std::size_t k = 0; k < sequence.size(); ++k)

@@ -145,10 +145,16 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // entrance, at the first corridor, could reach a facade from the band only
 // across a row no deeper than it may be, too shallow for the others' rooms;
 // the band holds the middle three, the first stands in the north row with
-// the entrance behind it at the facade, the last in the south row; and
+// the entrance behind it at the facade, the last in the south row;
 // b23-1-13504L, the same on an L, its classroom wishing the east facade at
 // the third corridor of five (the first in the south row, the entrance
-// behind it).
+// behind it); and b36-1-12714, whose office wishing the east facade has its
+// door to the third corridor of seven on a floor of 40 m: the band holds
+// the last five, running west from that corridor near the east wall; the
+// first two stand in the north row, the entrance beside the first at the
+// east wall. Placed first, a corridor beyond the band takes a side of the
+// band's corridors that a room at the band needs, and only where the room
+// then goes back to that corridor does the search find the layout.
 // Then programmes on floors deeper than wide, made by transposing ones of
 // the population (x for y): b16-1-008L, b22-1-002, p17-1-001 (turned a
 // quarter) and b36-2-002; their corridors run north to south.
@@ -205,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{14704, 8, 2, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{13310, 24, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{13504, 23, 1, true, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{12714, 36, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{8, 16, 1, true, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted, 6},
