@@ -70,11 +70,14 @@ double slotSeconds(std::size_t rooms)
 }
 
 // The copy's solving time for the slot plan's fullest attempt where none
-// placed every room: the one brief of the benchmark's population it laid
-// out took 0.44 s of it (bench/README.md).
+// placed every room: the one brief of 30-40 rooms it laid out took 0.44 s
+// of it. Up to 24 rooms the one it lays out (two storeys) takes less than a
+// quarter of a second, and on one floor it laid out none: there the second
+// went from the annealing, whose layouts come at any time up to its last
+// (bench/README.md).
 double partialSlotSeconds(std::size_t rooms)
 {
-    return rooms <= 12 ? 0.25 : rooms <= 24 ? 1.0 : 2.0;
+    return rooms <= 24 ? 0.25 : 2.0;
 }
 
 // Where the copy cannot complete the fullest attempt either, more attempts:
@@ -91,12 +94,13 @@ double moreSlotSeconds(std::size_t rooms)
 // inner corner); of the 16-24-room briefs no other start lays out, it lays
 // out some after 2 to 4 s, which with the starts before it still comes
 // within 10 s, and on one floor, with the heat again after 4 s, more after
-// 4.5 to 7.5 s (on several, the storeys come after it in the search);
+// 4.5 to 8 s, so there it takes what the 10 s leave after the slot plan
+// and its copy (on several, the storeys come after it in the search);
 // above 24 rooms the starts before it take all the time there is
 // (bench/README.md).
 double annealSeconds(std::size_t rooms, bool oneLevel)
 {
-    return rooms <= 12 ? 1.0 : rooms <= 24 ? (oneLevel ? 7.5 : 4.5) : 0.0;
+    return rooms <= 12 ? 1.0 : rooms <= 24 ? (oneLevel ? 8.25 : 4.5) : 0.0;
 }
 
 // The copy's solving time for the annealing's best arrangement without the
