@@ -72,8 +72,9 @@ double slotSeconds(std::size_t rooms)
 // The copy's solving time for the slot plan's fullest attempt where none
 // placed every room: the one brief of 30-40 rooms it laid out took 0.44 s
 // of it. Up to 24 rooms it lays out one (two storeys) within a quarter of a
-// second too, and on one floor none: there the second went from the
-// annealing, whose layouts come at any time up to its last (bench/README.md).
+// second too, and on one floor none; the second it had there came out of
+// the annealing's time, whose layouts come at any time up to its last
+// (bench/README.md).
 double partialSlotSeconds(std::size_t rooms)
 {
     return rooms <= 24 ? 0.25 : 2.0;
