@@ -27,6 +27,10 @@ namespace {
 // tell apart, far above the rounding of a few hundred additions.
 constexpr double eps = 1e-6;
 
+// The most rooms a programme may have for its fullest plan to be mended
+// (`Planner::mend`).
+constexpr std::size_t mendUpTo = 24;
+
 // A requirement as the plan needs it: gross extents (one inner wall
 // included, as the model's l and w), net areas.
 struct Need : RoomLimits {
@@ -203,6 +207,11 @@ public:
 
     bool usable() const { return ok; }
     bool attempt(int number, std::vector<int>& failures, std::vector<PackedRoom>& rooms);
+    // Mends the plan that placed the most so far: takes a few rooms out
+    // about the room that found no place in it, places that room first and
+    // then the others again. Where it fails, the plan it leaves that placed
+    // more than any before is the one the next mending starts from.
+    bool mend(std::vector<int>& failures, std::vector<PackedRoom>& rooms);
     // The rooms of the plan that placed the most so far, each where it
     // stood; empty where none holds.
     std::vector<PackedRoom> deepestRooms();
@@ -334,6 +343,13 @@ private:
     // benchmark's population more, and took one of 39 rooms 1.1 s longer
     // (bench/README.md).
     static constexpr std::size_t longestAtBandEndUpTo = 24;
+    // Mending the fullest plan: at most this many rooms taken out, from
+    // within up to this many metres of the missing room's partners, and
+    // placed again with this much noise in their scores (as in the attempts'
+    // third round).
+    static constexpr std::size_t mendTakesOut = 8;
+    static constexpr double mendReach = 6.0;
+    static constexpr double mendTemperature = 0.2;
     double t, D;
     bool ok = true;
     std::mt19937 random;
@@ -342,6 +358,7 @@ private:
     std::vector<int> position; // each room's place in the attempt's sequence; -1 outside it
     Plan deepest;              // the plan that placed the most rooms
     int deepestCount = -1;
+    int deepestMissing = -1;   // the room it found no place for
     // The candidates of the room being placed, and of its partners while
     // those are checked (`options`, `partnersFit`).
     PlanList placements, partnerPlacements;
@@ -1515,6 +1532,7 @@ bool Planner::search(Plan& plan, const std::vector<int>& sequence, std::size_t n
         if (placed > deepestCount) {
             deepestCount = placed;
             deepest = plan;
+            deepestMissing = i;
         }
     }
     for (Plan& choice : choices) {
@@ -1843,6 +1861,106 @@ bool Planner::attempt(int number, std::vector<int>& failures, std::vector<Packed
     return false;
 }
 
+// Takes room i out of the plan, and its slot or column where that held
+// nothing else.
+void takeOut(Plan& plan, int i)
+{
+    for (LevelPlan& lp : plan.levels) {
+        for (int zone = 0; zone < 2; ++zone) {
+            std::vector<Slot>& slots = lp.slots[zone];
+            for (std::size_t k = 0; k < slots.size(); ++k)
+                for (std::vector<int>* list : {&slots[k].front, &slots[k].back}) {
+                    const auto at = std::find(list->begin(), list->end(), i);
+                    if (at == list->end())
+                        continue;
+                    list->erase(at);
+                    plan.places[static_cast<std::size_t>(i)] = Place{};
+                    if (slots[k].front.empty() && slots[k].back.empty()) {
+                        slots.erase(slots.begin() + static_cast<std::ptrdiff_t>(k));
+                        renumber(plan, lp.floor, zone);
+                    }
+                    return;
+                }
+            std::vector<Column>& columns = lp.columns[zone];
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                std::vector<int>& list = columns[k].rooms;
+                const auto at = std::find(list.begin(), list.end(), i);
+                if (at == list.end())
+                    continue;
+                list.erase(at);
+                plan.places[static_cast<std::size_t>(i)] = Place{};
+                if (list.empty()) {
+                    columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(k));
+                    for (std::size_t m = 0; m < columns.size(); ++m)
+                        for (const int j : columns[m].rooms)
+                            plan.places[static_cast<std::size_t>(j)].slot = static_cast<int>(m);
+                }
+                return;
+            }
+        }
+    }
+}
+
+bool Planner::mend(std::vector<int>& failures, std::vector<PackedRoom>& rooms)
+{
+    if (deepestMissing < 0)
+        return false;
+    Plan plan = deepest;
+    if (!build(plan) || !system.solve())
+        return false;
+    // Where each room stands at the earliest, west to east.
+    const std::vector<double>& earliest = system.earliest();
+    std::vector<double> from(needs.size(), 0.0), to(needs.size(), 0.0);
+    for (std::size_t i = 0; i < needs.size(); ++i)
+        if (plan.places[i].where != Where::none) {
+            from[i] = earliest[static_cast<std::size_t>(p[i])];
+            to[i] = earliest[static_cast<std::size_t>(r[i])];
+        }
+    // Of the rooms that stand within a few metres (along the band) of the
+    // missing room's placed door partners, or anywhere on its level where
+    // none has a place, a few at random are taken out; the band's corridors
+    // and the stairs stay.
+    const int missing = deepestMissing;
+    const Need& s = needs[static_cast<std::size_t>(missing)];
+    std::vector<int> partners;
+    for (const int d : s.doors)
+        if (plan.places[static_cast<std::size_t>(d)].where != Where::none)
+            partners.push_back(d);
+    const double reach = std::uniform_real_distribution<double>(0.0, mendReach)(random);
+    std::vector<int> near;
+    for (std::size_t i = 0; i < needs.size(); ++i) {
+        const Place& q = plan.places[i];
+        if (q.where == Where::none || q.where == Where::band || needs[i].stair || needs[i].floor != s.floor)
+            continue;
+        const bool close = partners.empty() || std::any_of(partners.begin(), partners.end(), [&](int d) {
+                               const std::size_t ud = static_cast<std::size_t>(d);
+                               return from[i] <= to[ud] + reach && to[i] >= from[ud] - reach;
+                           });
+        if (close)
+            near.push_back(static_cast<int>(i));
+    }
+    if (near.empty())
+        return false;
+    std::shuffle(near.begin(), near.end(), random);
+    const std::size_t taken = 1 + random() % std::min(near.size(), mendTakesOut);
+    for (std::size_t k = 0; k < taken; ++k)
+        takeOut(plan, near[k]);
+    std::vector<int> sequence{missing};
+    for (const int i : order(plan, failures))
+        if (i != missing && plan.places[static_cast<std::size_t>(i)].where == Where::none)
+            sequence.push_back(i);
+    position.assign(needs.size(), -1);
+    for (std::size_t k = 0; k < sequence.size(); ++k)
+        position[static_cast<std::size_t>(sequence[k])] = static_cast<int>(k);
+    blameBeyondBand = true;
+    int budget = 3 * static_cast<int>(sequence.size()) + 10;
+    int culprit = -1;
+    if (!search(plan, sequence, 0, budget, failures, mendTemperature, culprit))
+        return false;
+    rooms = rectangles(plan);
+    return !rooms.empty();
+}
+
 std::vector<PackedRoom> Planner::deepestRooms()
 {
     return deepestCount < 0 ? std::vector<PackedRoom>{} : rectangles(deepest);
@@ -1898,13 +2016,17 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
         const std::size_t leader = rounds && all[1].planner->placedMost() > all[0].planner->placedMost() ? 1 : 0;
         return number % 4 == 3 ? 1 - leader : leader;
     };
-    const auto fullest = [&ways] {
-        const Way* most = &ways.front();
-        for (const Way& way : ways)
+    const auto fullestWay = [&ways]() -> Way& {
+        Way* most = &ways.front();
+        for (Way& way : ways)
             if (way.planner->placedMost() > most->planner->placedMost())
                 most = &way;
-        std::vector<PackedRoom> rooms = most->planner->deepestRooms();
-        return most->transposed ? transposedRooms(std::move(rooms)) : rooms;
+        return *most;
+    };
+    const auto fullest = [&fullestWay] {
+        const Way& most = fullestWay();
+        std::vector<PackedRoom> rooms = most.planner->deepestRooms();
+        return most.transposed ? transposedRooms(std::move(rooms)) : rooms;
     };
     const auto placedMost = [&ways] {
         int most = -1;
@@ -1927,6 +2049,7 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     double taken = 0.0; // the accepting callback's time
     double limit = options.seconds, searchLimit = options.searchSeconds;
     bool more = false; // the attempts after the first offer of the fullest
+    int fresh = 0;     // the attempts that set out anew
     for (int number = 0; number < options.attempts; ++number) {
         const double spent = threadSeconds() - start - partialTime;
         const bool stopped = number > 0 && options.stopped && options.stopped();
@@ -1937,11 +2060,28 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
             limit = spent + options.moreSeconds;
             searchLimit = spent - taken + options.moreSeconds;
         }
-        Way& way = ways[static_cast<std::size_t>(nextWay(ways, number))];
         ++result.attempts;
         std::vector<PackedRoom> rooms;
-        if (way.planner->attempt(way.number++, way.failures, rooms)) {
-            if (way.transposed)
+        // Up to 24 rooms, once every way has been through its first round,
+        // every second attempt mends the fullest plan instead: the attempts
+        // rarely place a room that found no place in the first rounds, and
+        // mending often gives it the side it needs, taken by rooms that could
+        // stand elsewhere. Above 24 rooms it laid out none of the briefs the
+        // attempts leave, and the attempts it took lost two layouts
+        // (bench/README.md).
+        const bool rounds = std::all_of(ways.begin(), ways.end(),
+                                        [](const Way& way) { return way.number >= way.planner->roundSize(); });
+        Way* way = nullptr;
+        bool found = false;
+        if (requirements.size() <= mendUpTo && rounds && number % 2 == 1) {
+            way = &fullestWay();
+            found = way->planner->mend(way->failures, rooms);
+        } else {
+            way = &ways[static_cast<std::size_t>(nextWay(ways, fresh++))];
+            found = way->planner->attempt(way->number++, way->failures, rooms);
+        }
+        if (found) {
+            if (way->transposed)
                 rooms = transposedRooms(std::move(rooms));
             const double before = threadSeconds();
             const bool accepted = !options.accept || options.accept(rooms);

@@ -31,7 +31,10 @@ class Requirement;
 // placements are weighed in the time one solve of the model takes, and what
 // comes out satisfies every row of the fixed-floor model by construction.
 // Attempts differ in the band's height, the chain's direction and the order
-// of the rooms; a room that found no place goes earlier next time.
+// of the rooms; a room that found no place goes earlier next time. Up to 24
+// rooms, after the first round, every second attempt mends the attempt that
+// placed the most: a few rooms near the one it found no place for are taken
+// out, and that room is placed first.
 namespace startlayout {
 
 struct SlotPlanOptions {
