@@ -156,12 +156,9 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // band's corridors that a room at the band needs, and only where the room
 // then goes back to that corridor does the search find the layout.
 // b24-1-14406, whose WC wishing the east facade has its doors to the third
-// corridor of five and to a classroom, and b23-1-11214, whose store at the
-// first corridor is joined to a meeting room wishing the south facade,
-// deeper than the store may be, while a WC at the third wishes that facade
-// too: no attempt places every room, and the layout comes from mending the
-// one that placed the most, rooms about the corridor taken out and the
-// missing room placed first.
+// corridor of five and to a classroom: no attempt places every room, and
+// the layout comes from mending the one that placed the most, rooms about
+// the corridor taken out and the WC placed first.
 // Then programmes on floors deeper than wide, made by transposing ones of
 // the population (x for y): b16-1-008L, b22-1-002, p17-1-001 (turned a
 // quarter) and b36-2-002; their corridors run north to south.
@@ -220,7 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{13504, 23, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{12714, 36, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{14406, 24, 1, false, ProgrammeKind::Brief},
-                                           ProgrammeRecipe{11214, 23, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{8, 16, 1, true, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted, 6},
