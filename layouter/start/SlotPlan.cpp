@@ -2009,10 +2009,13 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     // The first way takes three attempts in four, the other the fourth;
     // once both have been through their first rounds (each height and
     // direction once), the one whose fullest attempt placed more rooms leads.
-    auto nextWay = [](const std::vector<Way>& all, int number) -> std::size_t {
+    const auto rounds = [&ways] {
+        return std::all_of(ways.begin(), ways.end(),
+                           [](const Way& way) { return way.number >= way.planner->roundSize(); });
+    };
+    auto nextWay = [](const std::vector<Way>& all, int number, bool rounds) -> std::size_t {
         if (all.size() == 1)
             return 0;
-        const bool rounds = all[0].number >= all[0].planner->roundSize() && all[1].number >= all[1].planner->roundSize();
         const std::size_t leader = rounds && all[1].planner->placedMost() > all[0].planner->placedMost() ? 1 : 0;
         return number % 4 == 3 ? 1 - leader : leader;
     };
@@ -2069,15 +2072,14 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
         // stand elsewhere. Above 24 rooms it laid out none of the briefs the
         // attempts leave, and the attempts it took lost two layouts
         // (bench/README.md).
-        const bool rounds = std::all_of(ways.begin(), ways.end(),
-                                        [](const Way& way) { return way.number >= way.planner->roundSize(); });
+        const bool afterRounds = rounds();
         Way* way = nullptr;
         bool found = false;
-        if (requirements.size() <= mendUpTo && rounds && number % 2 == 1) {
+        if (requirements.size() <= mendUpTo && afterRounds && number % 2 == 1) {
             way = &fullestWay();
             found = way->planner->mend(way->failures, rooms);
         } else {
-            way = &ways[static_cast<std::size_t>(nextWay(ways, fresh++))];
+            way = &ways[static_cast<std::size_t>(nextWay(ways, fresh++, afterRounds))];
             found = way->planner->attempt(way->number++, way->failures, rooms);
         }
         if (found) {
