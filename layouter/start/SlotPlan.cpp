@@ -326,6 +326,14 @@ private:
         // Each level's band deepened towards a facade that a room joined
         // to it wishes, until that room can reach the facade across its row.
         bool deepened = false;
+        // With stairs on several levels and a strip beside a missing corner
+        // as deep as a stair and a corridor may be (from `stripY`, `strip`
+        // deep): 1 on the levels above the first the band fills the strip,
+        // the stair beside its end, and on the first the band lies beside
+        // the strip, the stair in it; -1 the other way round; 2 the band
+        // fills it on every level.
+        int stripStep = 0;
+        double stripY = 0.0, strip = 0.0;
     };
     // Per floor and row (south, north), the shallowest most depth of the
     // rooms joined to the band that wish the row's facade; infinite where
@@ -343,6 +351,10 @@ private:
     // benchmark's population more, and took one of 39 rooms 1.1 s longer
     // (bench/README.md).
     static constexpr std::size_t longestAtBandEndUpTo = 24;
+    // A front's door to a column's room it reaches under or over from the
+    // band's line, up to this many rooms: above it the placements it lets
+    // hold led the search of b36-1-12714 (36 rooms) away from its layout.
+    static constexpr std::size_t underColumnUpTo = 24;
     // Mending the fullest plan: at most this many rooms taken out, from
     // within up to this many metres of the missing room's partners, and
     // placed again with this much noise in their scores (as in the attempts'
@@ -667,6 +679,32 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             for (const bool reversed : {false, true})
                 setups.push_back({bandParts.size() - 1, yb, reversed, 0});
     }
+    // A strip beside a missing corner, at the south or north facade, that
+    // a corridor and the stair may each fill: a band there serves the rows
+    // on one side only, and the stair stands beside its end, level with it
+    // (on an L whose arm leaves the strip a stair's depth, the upper
+    // storey's corridor runs along the strip, the stair at one end and a
+    // room against the corner's wall at the other).
+    if (!stairs.empty()) {
+        const Need& stair = needs[static_cast<std::size_t>(stairs.front())];
+        const Floor& f = floors.front();
+        for (const ObstacleBox& o : f.obstacles) {
+            const bool north = o.y + o.height >= f.y1 - eps, south = o.y <= f.y0 + eps;
+            if (north == south)
+                continue;
+            const double y = north ? o.y : f.y0, deep = north ? f.y1 - o.y : o.y + o.height - f.y0;
+            if (deep < stair.wmin - eps || deep > stair.wmax + eps)
+                continue;
+            for (const int step : {1, -1, 2})
+                for (const bool reversed : {false, true}) {
+                    Setup setup{0, y, reversed, 0};
+                    setup.stripStep = step;
+                    setup.stripY = y;
+                    setup.strip = deep;
+                    setups.push_back(setup);
+                }
+        }
+    }
 }
 
 bool Planner::setPlace(Plan& plan, int i, Where where, int zone, int slot, double y, double w, unsigned facing) const
@@ -984,6 +1022,14 @@ bool Planner::door(const Plan& plan, int a, int b)
         // begins, passing over it.
         const int side = pb->zone;
         if (pa->longest && (std::fabs(pa->y - pb->y - pb->w) <= eps || std::fabs(pb->y - pa->y - pa->w) <= eps)) {
+            overlapX();
+            return true;
+        }
+        // A front reaching past the band's end, under or over a column's
+        // room that stands level with the band from its side: they meet on
+        // the band's line, whatever depth the front is given later.
+        if (pa->where == Where::front && needs.size() <= underColumnUpTo &&
+            (pa->zone == 0 ? std::fabs(pb->y - lp.yb) <= eps : std::fabs(pb->y + pb->w - lp.yb - lp.cw) <= eps)) {
             overlapX();
             return true;
         }
@@ -1578,6 +1624,10 @@ std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& fail
             if (!std::isnan(w))
                 add(zone == 0 ? lp.yb - w : lp.yb + lp.cw, w);
         }
+        // Beside the band's end, level with it, where the band is as deep
+        // as the stair may be.
+        if (!lp.band.empty() && lp.cw >= need.wmin - eps && lp.cw <= need.wmax + eps)
+            add(lp.yb, lp.cw);
         for (const int other : stairs) {
             const LevelPlan& op = plan.levels[static_cast<std::size_t>(
                 floorOfLevel.at(needs[static_cast<std::size_t>(other)].level))];
@@ -1587,28 +1637,40 @@ std::vector<Plan> Planner::stairOptions(const Plan& plan, std::vector<int>& fail
         }
     }
     std::vector<std::pair<double, Plan>> options;
-    for (const auto& [y, w] : spans) {
-        Plan c = plan;
-        bool fits = true;
-        for (const int s : stairs) {
-            LevelPlan& lp = c.levels[static_cast<std::size_t>(floorOfLevel.at(needs[static_cast<std::size_t>(s)].level))];
-            int zone = -1;
-            if (std::fabs(y + w - lp.yb) <= eps && w <= depth(lp, 0) + eps)
-                zone = 0;
-            else if (std::fabs(y - lp.yb - lp.cw) <= eps && w <= depth(lp, 1) + eps)
-                zone = 1;
-            if (zone < 0) {
-                fits = false;
-                break;
+    for (const auto& [y, w] : spans)
+        for (int side = 0; side < 2; ++side) {
+            Plan c = plan;
+            bool fits = true, beside = false;
+            for (const int s : stairs) {
+                LevelPlan& lp =
+                    c.levels[static_cast<std::size_t>(floorOfLevel.at(needs[static_cast<std::size_t>(s)].level))];
+                int zone = -1;
+                if (std::fabs(y + w - lp.yb) <= eps && w <= depth(lp, 0) + eps)
+                    zone = 0;
+                else if (std::fabs(y - lp.yb - lp.cw) <= eps && w <= depth(lp, 1) + eps)
+                    zone = 1;
+                if (zone < 0 && !lp.band.empty() && std::fabs(y - lp.yb) <= eps && std::fabs(w - lp.cw) <= eps) {
+                    // Beside the band's west end or its east end.
+                    lp.columns[side].push_back(Column{{s}});
+                    fits = fits && setPlace(c, s, Where::column, side, 0, y, w, 0u);
+                    beside = true;
+                    continue;
+                }
+                if (zone < 0) {
+                    fits = false;
+                    break;
+                }
+                lp.slots[zone].insert(lp.slots[zone].begin(), Slot{{s}, {}});
+                renumber(c, lp.floor, zone);
+                fits = fits && setPlace(c, s, Where::front, zone, 0, y, w, 0u);
             }
-            lp.slots[zone].insert(lp.slots[zone].begin(), Slot{{s}, {}});
-            renumber(c, lp.floor, zone);
-            fits = fits && setPlace(c, s, Where::front, zone, 0, y, w, 0u);
+            // Without a stair beside a band's end, the two sides are one plan.
+            if (side == 1 && !beside)
+                break;
+            const double score = fits ? evaluate(c) : -std::numeric_limits<double>::infinity();
+            if (score > -std::numeric_limits<double>::infinity())
+                options.push_back({score + std::uniform_real_distribution<double>(0.0, 0.5)(random), std::move(c)});
         }
-        const double score = fits ? evaluate(c) : -std::numeric_limits<double>::infinity();
-        if (score > -std::numeric_limits<double>::infinity())
-            options.push_back({score + std::uniform_real_distribution<double>(0.0, 0.5)(random), std::move(c)});
-    }
     if (options.empty())
         for (const int s : stairs)
             ++failures[static_cast<std::size_t>(s)];
@@ -1709,7 +1771,8 @@ bool Planner::startPlan(Plan& plan, int number)
     std::vector<char> reversed(floors.size(), setup.reversed ? 1 : 0);
     std::vector<char> stepped(floors.size(), setup.stairStep != 0 ? 1 : 0);
     std::vector<double> heights(floors.size(), setup.yb);
-    if (number >= static_cast<int>(setups.size()) && floors.size() > 1 && random() % 2 == 0) {
+    if (number >= static_cast<int>(setups.size()) && floors.size() > 1 && setup.stripStep == 0 &&
+        random() % 2 == 0) {
         for (std::size_t fi = 0; fi < floors.size(); ++fi) {
             reversed[fi] = static_cast<char>(random() % 2);
             if (stairs.empty() && static_cast<int>(fi) != firstLevel)
@@ -1754,6 +1817,22 @@ bool Planner::startPlan(Plan& plan, int number)
             if (holds) {
                 lp.yb = bottom;
                 lp.cw = top - bottom;
+            }
+        }
+        if (setup.stripStep != 0 && !lp.band.empty()) {
+            const bool inStrip =
+                setup.stripStep == 2 || (static_cast<int>(fi) != firstLevel) == (setup.stripStep == 1);
+            if (inStrip) {
+                const bool holds = std::all_of(lp.band.begin(), lp.band.end(), [&](int c) {
+                    double lo = 0.0, hi = 0.0;
+                    return lengthRange(needs[static_cast<std::size_t>(c)], setup.strip, t, lo, hi);
+                });
+                if (!holds)
+                    return false;
+                lp.yb = setup.stripY;
+                lp.cw = setup.strip;
+            } else {
+                lp.yb = setup.stripY > f.y0 + eps ? setup.stripY - lp.cw : setup.stripY + setup.strip;
             }
         }
         if (lp.yb < f.y0 || lp.yb + lp.cw > f.y1)

@@ -20,7 +20,9 @@ class Requirement;
 // corridor); south and north of the band stand slots, each one room or more
 // at the band (the front, where the doors to the corridors are) and rooms
 // behind them, at the facade or standing on a front short of it; columns
-// of rooms of the whole depth may stand beyond the band's ends. Rooms are added one at a time, most bound first,
+// of rooms of the whole depth may stand beyond the band's ends. On an L
+// whose missing corner leaves a strip as deep as the stair, a level's band
+// may fill that strip, the stair beside its end. Rooms are added one at a time, most bound first,
 // each where it leaves the plan the most room to spare.
 //
 // Once each room's depth and its place in that order are chosen, everything

@@ -397,6 +397,36 @@ TEST(SlotPlan, FoldsTheChainWhereARoomOffTheBandWishesTheFacadeOfAShallowRow)
         << "the last corridor in the south row, below the band";
 }
 
+// b12-2-37412L, two storeys on an L whose missing corner leaves a strip
+// along the north facade as deep as the stair: upstairs the corridor runs
+// along that strip with the stair beside its end, level with it, and the
+// WC wishing the east facade at its other end against the corner's wall,
+// the bedroom joined to the WC in the row below reaching under it.
+// Downstairs the corridor lies below the strip, the stair in it.
+TEST(SlotPlan, StandsTheStairBesideTheCorridorInTheStripBesideAMissingCorner)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{37412, 12, 2, true, ProgrammeKind::Brief});
+    const Inputs in = startInputs(programme.project->proposals.front());
+    // What the plan gives, not how soon: some 1,800 attempts, a tenth of a
+    // second in the normal build, seconds under the sanitizers.
+    const startlayout::SlotPlanResult result = plan(in, 3.0);
+    ASSERT_EQ(result.rooms.size(), 12u) << "every room placed";
+    const auto& rooms = result.rooms;
+    const int stair = 1, upperStair = 6, wc = 8, bedroom = 9, upperCorridor = 11;
+    const double north = in.floors.box(1).max.y;
+    EXPECT_NEAR(rooms[upperCorridor].y + rooms[upperCorridor].w, north, 1e-6) << "the corridor along the facade";
+    EXPECT_NEAR(rooms[upperStair].y, rooms[upperCorridor].y, 1e-6) << "the stair level with the corridor";
+    EXPECT_NEAR(rooms[upperStair].w, rooms[upperCorridor].w, 1e-6);
+    EXPECT_TRUE(shareADoorsWall(rooms[upperStair], rooms[upperCorridor]));
+    EXPECT_TRUE(shareADoorsWall(rooms[wc], rooms[upperCorridor]));
+    EXPECT_TRUE(shareADoorsWall(rooms[wc], rooms[bedroom]));
+    EXPECT_NEAR(rooms[bedroom].y + rooms[bedroom].w, rooms[wc].y, 1e-6) << "the bedroom below the WC";
+    EXPECT_NEAR(rooms[stair].x, rooms[upperStair].x, 1e-6) << "one stair on both storeys";
+    EXPECT_NEAR(rooms[stair].y, rooms[upperStair].y, 1e-6);
+    EXPECT_NEAR(rooms[stair].l, rooms[upperStair].l, 1e-6);
+}
+
 // A stop asked for while the model is built (the optimiser's worker builds
 // it, with "Stop" on the screen) ends the starts: the plan makes no attempt
 // after its first, and the copy completes nothing more. b19-1-5102's plan
