@@ -352,8 +352,9 @@ private:
     // (bench/README.md).
     static constexpr std::size_t longestAtBandEndUpTo = 24;
     // A front's door to a column's room it reaches under or over from the
-    // band's line, up to this many rooms: above it the placements it lets
-    // hold led the search of b36-1-12714 (36 rooms) away from its layout.
+    // band's line, and such places in the columns for rooms with doors, up
+    // to this many rooms: above it the placements the door lets hold led
+    // the search of b36-1-12714 (36 rooms) away from its layout.
     static constexpr std::size_t underColumnUpTo = 24;
     // Mending the fullest plan: at most this many rooms taken out, from
     // within up to this many metres of the missing room's partners, and
@@ -1372,6 +1373,16 @@ void Planner::columnCandidates(const Plan& plan, int i, PlanList& out, ColumnPla
                 const double w = shortestWidth(s, std::min(cap, top - bottom), t);
                 add(top - w, w);
             }
+        // A room joined by a door to a room of the rows: from the band's
+        // line up or down, where that room may reach under or over it.
+        if (!s.doors.empty() && needs.size() <= underColumnUpTo) {
+            if (bandBottom >= bottom - eps && bandBottom < top - eps)
+                add(bandBottom, shortestWidth(s, top - bandBottom, t));
+            if (bandTop <= top + eps && bandTop > bottom + eps) {
+                const double w = shortestWidth(s, bandTop - bottom, t);
+                add(bandTop - w, w);
+            }
+        }
         if (atBandEnd[side]) {
             const double w = shortestWidth(s, top - bottom, t);
             if (!std::isnan(w))

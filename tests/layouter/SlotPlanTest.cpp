@@ -158,7 +158,10 @@ class SlotPlanTest : public ::testing::TestWithParam<ProgrammeRecipe> {};
 // b24-1-14406, whose WC wishing the east facade has its doors to the third
 // corridor of five and to a classroom: no attempt places every room, and
 // the layout comes from mending the one that placed the most, rooms about
-// the corridor taken out and the WC placed first.
+// the corridor taken out and the WC placed first. b09-2-38218, two storeys
+// on a floor 5.9 m wide: downstairs the WC joined to the bath stands beside
+// the corridor's west end, from the band's line up, and the bath in the row
+// below reaches under it.
 // Then programmes on floors deeper than wide, made by transposing ones of
 // the population (x for y): b16-1-008L, b22-1-002, p17-1-001 (turned a
 // quarter) and b36-2-002; their corridors run north to south.
@@ -217,6 +220,7 @@ INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
                                            ProgrammeRecipe{13504, 23, 1, true, ProgrammeKind::Brief},
                                            ProgrammeRecipe{12714, 36, 1, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{14406, 24, 1, false, ProgrammeKind::Brief},
+                                           ProgrammeRecipe{38218, 9, 2, false, ProgrammeKind::Brief},
                                            ProgrammeRecipe{8, 16, 1, true, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{2, 22, 1, false, ProgrammeKind::Brief, 4},
                                            ProgrammeRecipe{1, 17, 1, false, ProgrammeKind::Planted, 6},
