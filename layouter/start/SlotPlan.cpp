@@ -287,6 +287,14 @@ private:
     int latestPartner(int i, std::size_t next, const Plan* plan = nullptr) const;
     std::vector<int> order(const Plan& plan, const std::vector<int>& failures);
     bool startPlan(Plan& plan, int number);
+    // Whether every corridor of `band` may be `depth` deep.
+    bool bandMayBeDeep(const std::vector<int>& band, double depth) const
+    {
+        return std::all_of(band.begin(), band.end(), [&](int c) {
+            double lo = 0.0, hi = 0.0;
+            return lengthRange(needs[static_cast<std::size_t>(c)], depth, t, lo, hi);
+        });
+    }
     // The rectangles of a plan that holds: rooms of the rows as deep as
     // their targets where the plan allows, then from the west each room
     // where it can start first and as long as its target where it can.
@@ -1821,11 +1829,7 @@ bool Planner::startPlan(Plan& plan, int number)
             // corridor of the band may be that deep.
             const double bottom = std::min(lp.yb, f.y0 + reaches[fi][0]);
             const double top = std::max(lp.yb + lp.cw, f.y1 - reaches[fi][1]);
-            const bool holds = std::all_of(lp.band.begin(), lp.band.end(), [&](int c) {
-                double lo = 0.0, hi = 0.0;
-                return lengthRange(needs[static_cast<std::size_t>(c)], top - bottom, t, lo, hi);
-            });
-            if (holds) {
+            if (bandMayBeDeep(lp.band, top - bottom)) {
                 lp.yb = bottom;
                 lp.cw = top - bottom;
             }
@@ -1834,11 +1838,7 @@ bool Planner::startPlan(Plan& plan, int number)
             const bool inStrip =
                 setup.stripStep == 2 || (static_cast<int>(fi) != firstLevel) == (setup.stripStep == 1);
             if (inStrip) {
-                const bool holds = std::all_of(lp.band.begin(), lp.band.end(), [&](int c) {
-                    double lo = 0.0, hi = 0.0;
-                    return lengthRange(needs[static_cast<std::size_t>(c)], setup.strip, t, lo, hi);
-                });
-                if (!holds)
+                if (!bandMayBeDeep(lp.band, setup.strip))
                     return false;
                 lp.yb = setup.stripY;
                 lp.cw = setup.strip;
