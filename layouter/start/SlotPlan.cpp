@@ -342,6 +342,13 @@ private:
         // fills it on every level.
         int stripStep = 0;
         double stripY = 0.0, strip = 0.0;
+        // Where a room reaching the south (north) facade across its row is
+        // joined to one deeper than that row may be: every level's band as
+        // deep as this, from yb up (from its top down), so that the deeper
+        // room, in a column beside the band's end from the facade to the
+        // band's far side, is deep enough there; 0 for the usual depth.
+        double deepBand = 0.0;
+        bool deepDown = false;
     };
     // Per floor and row (south, north), the shallowest most depth of the
     // rooms joined to the band that wish the row's facade; infinite where
@@ -542,6 +549,7 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
 
     bandParts.push_back(BandPart{});
     std::vector<BandPart> entranceParts;
+    unsigned deeperSides = 0; // the facades of rooms at the band joined to deeper ones
     for (std::size_t fi = 0; fi < floors.size(); ++fi) {
         const std::vector<int>& chain = corridorChains[fi];
         if (hubs[fi] >= 0)
@@ -550,7 +558,9 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
         // keeps that row shallow, too shallow for a room joined to it that
         // is deeper than it may be: the two meet beside the band's end, the
         // deeper one in a column beyond it.
-        const auto meetsDeeper = [&](int c) {
+        // The facades (south, north) such rooms of corridor c wish.
+        const auto deeperMet = [&](int c) {
+            unsigned sides = 0;
             for (const int d : needs[static_cast<std::size_t>(c)].doors) {
                 const Need& client = needs[static_cast<std::size_t>(d)];
                 if (client.corridor || (client.wish & (sideSouth | sideNorth)) == 0)
@@ -558,10 +568,13 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
                 for (const int e : client.doors)
                     if (!needs[static_cast<std::size_t>(e)].corridor &&
                         needs[static_cast<std::size_t>(e)].wmin > client.wmax + eps)
-                        return true;
+                        sides |= client.wish & (sideSouth | sideNorth);
             }
-            return false;
+            return sides;
         };
+        const auto meetsDeeper = [&](int c) { return deeperMet(c) != 0; };
+        for (const int c : chain)
+            deeperSides |= deeperMet(c);
         // A corridor serves a west or east wish through a room it has a
         // door to, or through a room joined to that one; or such a room.
         const auto servesEnd = [&](int c) {
@@ -713,6 +726,29 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
                     setups.push_back(setup);
                 }
         }
+    }
+    // The bands as deep as their corridors may be, where a room at the band
+    // that reaches the facade across its row is joined to a deeper one.
+    if (deeperSides != 0) {
+        double deep = std::numeric_limits<double>::infinity();
+        for (const std::vector<int>& chain : corridorChains)
+            for (const int c : chain)
+                deep = std::min(deep, deepestWidth(needs[static_cast<std::size_t>(c)], deep, t));
+        double usual = 0.0;
+        for (const double d : bandDepths)
+            usual = std::max(usual, d);
+        if (std::isfinite(deep) && deep > usual + eps)
+            for (const unsigned side : {sideSouth, sideNorth}) {
+                if ((deeperSides & side) == 0)
+                    continue;
+                for (const double yb : bandHeights)
+                    for (const bool reversed : {false, true}) {
+                        Setup setup{0, yb, reversed, 0};
+                        setup.deepBand = deep;
+                        setup.deepDown = side == sideNorth;
+                        setups.push_back(setup);
+                    }
+            }
     }
 }
 
@@ -1823,6 +1859,11 @@ bool Planner::startPlan(Plan& plan, int number)
             lp.yb = setup.stairStep > 0 ? setup.yb + cw0 + stairDepth : setup.yb - stairDepth - lp.cw;
         }
         const Floor& f = floors[fi];
+        if (setup.deepBand > lp.cw + eps && !lp.band.empty() && bandMayBeDeep(lp.band, setup.deepBand)) {
+            if (setup.deepDown)
+                lp.yb -= setup.deepBand - lp.cw;
+            lp.cw = setup.deepBand;
+        }
         if (setup.deepened && !lp.band.empty()) {
             // Down to where the south row is as deep as its shallowest
             // room may be, up to where the north row is; as far as every

@@ -431,6 +431,30 @@ TEST(SlotPlan, StandsTheStairBesideTheCorridorInTheStripBesideAMissingCorner)
     EXPECT_NEAR(rooms[stair].l, rooms[upperStair].l, 1e-6);
 }
 
+// b12-2-38314, two storeys of 9.2 by 8.4 m: downstairs the store that wishes
+// the south facade has its doors to the corridor and to the living room,
+// which wishes that facade too and is deeper than the store may be. The
+// living room stands beside the corridor's end, from the facade to the
+// corridor's far side; short enough to leave the corridor room for both
+// stores only with the corridor as deep as it may be, the stair and the
+// entrance in the row beyond passing over it.
+TEST(SlotPlan, DeepensTheBandWhereARoomBesideItsEndIsJoinedToOneAcrossTheRow)
+{
+    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{38314, 12, 2, false, ProgrammeKind::Brief});
+    const Inputs in = startInputs(programme.project->proposals.front());
+    const startlayout::SlotPlanResult result = plan(in, 3.0);
+    ASSERT_EQ(result.rooms.size(), 12u) << "every room placed";
+    const auto& rooms = result.rooms;
+    const int store = 2, living = 3, corridor = 5;
+    const double south = in.floors.box(0).min.y;
+    EXPECT_NEAR(rooms[store].y, south, 1e-6);
+    EXPECT_NEAR(rooms[living].y, south, 1e-6);
+    EXPECT_NEAR(rooms[living].y + rooms[living].w, rooms[corridor].y + rooms[corridor].w, 1e-6)
+        << "the living room from the facade to the corridor's far side";
+    EXPECT_TRUE(shareADoorsWall(rooms[store], rooms[corridor]));
+    EXPECT_TRUE(shareADoorsWall(rooms[store], rooms[living]));
+}
+
 // A stop asked for while the model is built (the optimiser's worker builds
 // it, with "Stop" on the screen) ends the starts: the plan makes no attempt
 // after its first, and the copy completes nothing more. b19-1-5102's plan
