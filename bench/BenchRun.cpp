@@ -515,11 +515,12 @@ std::string checkSlots(const RunConfig& run, const std::string& svgPath, double 
     });
 }
 
-std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, double seconds)
+std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, double seconds, long moves)
 {
     return checkStart(run, [&](Layouter& layouter, const StartRead& in) {
         startlayout::AnnealOptions options;
         options.seconds = seconds;
+        options.moves = moves;
         const Clock::time_point start = Clock::now();
         const startlayout::AnnealResult plan =
             startlayout::planAnnealed(in.requirements, in.floors, in.boxes, in.t, in.doorWidth, options);

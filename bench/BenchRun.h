@@ -143,8 +143,8 @@ std::string checkZones(const RunConfig& run, const std::string& svgPath,
 // rooms most often left without a place.
 std::string checkSlots(const RunConfig& run, const std::string& svgPath, double seconds);
 // Lays the programme out by annealing alone for up to `seconds` of its
-// search and checks the layout as above.
-std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, double seconds);
+// search (or `moves` moves, where above 0) and checks the layout as above.
+std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, double seconds, long moves = 0);
 
 // Solves the case in one continuous solve of run.budget seconds, checks the
 // best layout with every rule and, when it passes, saves the project with

@@ -77,6 +77,7 @@ struct Options {
     bool zoneCheck = false;
     double slotCheck = 0.0; // seconds; 0: no check
     double annealCheck = 0.0; // seconds; 0: no check
+    long annealMoves = 0;     // with annealCheck: its moves at most, in place of its time
     std::set<std::string> programmes; // ids; empty: all
     int mirror = 0;                   // ProgrammeRecipe::mirror of every programme
     std::string zoneConflict; // a programme's id
@@ -128,6 +129,8 @@ void usage(std::FILE* out)
                  "                    room, how many the fullest attempt placed (drawn with --svg)\n"
                  "  --anneal-check S  with --population: lay each programme out by annealing alone for up to\n"
                  "                    S seconds and check it with every rule\n"
+                 "  --anneal-moves M  with --anneal-check: M moves at most in place of the seconds, the\n"
+                 "                    same search on every machine (its time then measures the moves)\n"
                  "  --zone-check      with --population: draw each programme's zones and solve it with their\n"
                  "                    arrangement fixed (one at a time, --budget s each); says whether it holds\n"
                  "  --zone-conflict ID  with --zone-check: for programme ID, name the relations of each\n"
@@ -231,6 +234,8 @@ Options parseOptions(int argc, char** argv)
             options.slotCheck = std::atof(value().c_str());
         } else if (arg == "--anneal-check") {
             options.annealCheck = std::atof(value().c_str());
+        } else if (arg == "--anneal-moves") {
+            options.annealMoves = std::atol(value().c_str());
         } else if (arg == "--zone-check") {
             options.zoneCheck = true;
         } else if (arg == "--zone-conflict") {
@@ -934,7 +939,7 @@ int runPopulation(const Options& options)
             const std::string svg = options.svgFolder.empty() ? ""
                                                                : options.svgFolder + "/" + job.run.info->id +
                                                                      (annealing ? "-annealed.svg" : "-slots.svg");
-            const std::string outcome = annealing ? checkAnnealed(job.run, svg, options.annealCheck)
+            const std::string outcome = annealing ? checkAnnealed(job.run, svg, options.annealCheck, options.annealMoves)
                                                   : checkSlots(job.run, svg, options.slotCheck);
             std::printf("%-11s %s\n", job.run.info->id, outcome.c_str());
             std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "layouter/start/AnnealedPlan.h"
 
+#include "layouter/start/ConstraintPaths.h"
 #include "layouter/start/DifferenceSystem.h"
 #include "layouter/start/RequirementReading.h"
 #include "layouter/start/ThreadClock.h"
@@ -18,12 +19,6 @@ namespace startlayout {
 
 namespace {
 
-// A cycle this little below nought closes no contradiction: the floors'
-// corners come through the clipping library's integer grid, a few
-// nanometres apart. It stays below what the difference systems that draw
-// the rectangles tolerate (DifferenceSystem.cpp).
-constexpr double eps = 5e-8;
-constexpr double unbounded = std::numeric_limits<double>::infinity();
 // What a constraint left out costs besides how far short it falls: a state
 // whose constraints all hold by a hair's breadth is not a layout yet.
 constexpr double leftOut = 0.1;
@@ -38,21 +33,6 @@ constexpr double depthSpread = 0.1;
 // short, where others hold together: a level that holds gains nothing by
 // its moves but what the stairs carry over.
 constexpr double shortLevelShare = 0.8;
-
-// Weighing a state (its constraints and their shortest paths) takes most
-// of the search's time. Where the processor has AVX2 (x86-64-v3), those two
-// functions run in a build of their own for it, chosen as the program
-// loads: about a fifth more moves in the same time (bench/README.md). Both
-// builds give the same numbers, so a search counted in moves is one on
-// every machine: the file is compiled without contracting a·b + c into one
-// rounding (layouter/CMakeLists.txt). Under the thread sanitizer the
-// chooser would run before the sanitizer has started and crash the program.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) && \
-    !defined(__SANITIZE_THREAD__)
-#define KOVRA_AVX2_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define KOVRA_AVX2_CLONES
-#endif
 
 struct Room {
     int level = 0;
@@ -79,84 +59,6 @@ struct State {
     // Per room, per obstacle of its level: west, east, south or north of it.
     std::vector<std::vector<int>> clear;
     std::vector<std::vector<Contact>> contacts;
-};
-
-// A constraint x_v − x_u ≤ c along one axis, and what it keeps: its kind
-// (sizes and pairs 0, the floor's box 1, an obstacle 2, a facade 3, a door
-// 4 + the pair's relation), its room and the other party (the room of a
-// door, the obstacle, the side).
-struct Bound {
-    int u = 0, v = 0;
-    double c = 0.0;
-    int kind = 0, room = -1, other = -1;
-};
-
-// Shortest paths between every two nodes of a system of difference
-// constraints (x_v − x_u ≤ c: an edge from u to v of weight c), kept as the
-// constraints come one at a time: one that would close a negative cycle is
-// left out, and how far short it falls is what the cycle lacks.
-class Paths {
-public:
-    void reset(int nodes)
-    {
-        n = nodes;
-        d.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), unbounded);
-        for (int i = 0; i < n; ++i)
-            at(i, i) = 0.0;
-    }
-    void edge(int u, int v, double c) { at(u, v) = std::min(at(u, v), c); }
-    void close()
-    {
-        for (int k = 0; k < n; ++k) {
-            const double* rowK = &d[static_cast<std::size_t>(k) * static_cast<std::size_t>(n)];
-            for (int i = 0; i < n; ++i) {
-                const double ik = at(i, k);
-                if (ik == unbounded)
-                    continue;
-                double* rowI = &d[static_cast<std::size_t>(i) * static_cast<std::size_t>(n)];
-                for (int j = 0; j < n; ++j)
-                    rowI[j] = std::min(rowI[j], ik + rowK[j]);
-            }
-        }
-    }
-    // Adds x_v − x_u ≤ c where it holds with the constraints before; returns
-    // how far short it falls (0 when added).
-    double add(int u, int v, double c)
-    {
-        const double back = at(v, u);
-        if (back + c < -eps)
-            return -(back + c);
-        if (c >= at(u, v))
-            return 0.0;
-        // The edge shortens the path from i to j only where it shortens
-        // i's way to v (to u, then the edge) and u's way to j (the edge,
-        // then on from v): the other rows and columns stay as they are.
-        const double* rowU = &d[static_cast<std::size_t>(u) * static_cast<std::size_t>(n)];
-        const double* rowV = &d[static_cast<std::size_t>(v) * static_cast<std::size_t>(n)];
-        targets.clear();
-        for (int j = 0; j < n; ++j)
-            if (c + rowV[j] < rowU[j])
-                targets.push_back(j);
-        for (int i = 0; i < n; ++i) {
-            const double iu = at(i, u);
-            if (iu == unbounded || iu + c >= at(i, v))
-                continue;
-            double* rowI = &d[static_cast<std::size_t>(i) * static_cast<std::size_t>(n)];
-            const double through = iu + c;
-            for (const int j : targets)
-                rowI[j] = std::min(rowI[j], through + rowV[j]);
-        }
-        return 0.0;
-    }
-
-private:
-    double& at(int u, int v)
-    {
-        return d[static_cast<std::size_t>(u) * static_cast<std::size_t>(n) + static_cast<std::size_t>(v)];
-    }
-    int n = 0;
-    std::vector<double> d;
-    std::vector<int> targets;
 };
 
 class Annealer {
@@ -221,7 +123,7 @@ private:
     std::vector<std::vector<int>> roomsOf; // per level index
     std::vector<int> stairs;
     std::mt19937 random;
-    Paths alongX, alongY;
+    ConstraintPaths alongX, alongY;
     std::vector<Bound> fixedX, fixedY, softX, softY;
     // Per room, whether it is set aside: its constraints with the others
     // are left out. None while searching.
@@ -550,12 +452,14 @@ double Annealer::shortfall(const State& s, std::vector<Bound>* missed, double li
     constraints(s, fixedX, fixedY, softX, softY);
     const int n = static_cast<int>(rooms.size());
     double total = 0.0;
-    const auto axis = [&total, missed, limit](Paths& paths, int nodes, const std::vector<Bound>& fixed,
+    const auto axis = [&total, missed, limit](ConstraintPaths& paths, int nodes, const std::vector<Bound>& fixed,
                                               const std::vector<Bound>& soft) {
-        paths.reset(nodes);
-        for (const Bound& b : fixed)
-            paths.edge(b.u, b.v, b.c);
-        paths.close();
+        if (!paths.closeRooms(nodes, fixed)) {
+            paths.reset(nodes);
+            for (const Bound& b : fixed)
+                paths.edge(b.u, b.v, b.c);
+            paths.close();
+        }
         for (const Bound& b : soft) {
             const double short_ = paths.add(b.u, b.v, b.c);
             if (short_ > 0.0) {
