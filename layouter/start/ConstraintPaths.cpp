@@ -81,6 +81,7 @@ KOVRA_AVX2_CLONES bool ConstraintPaths::closeRooms(int nodes, const std::vector<
         }
     }
     n = nodes;
+    viaOrigin = false;
     const std::size_t size = static_cast<std::size_t>(n);
     d.assign(size * size, unbounded);
     d[0] = 0.0;
@@ -103,6 +104,51 @@ KOVRA_AVX2_CLONES bool ConstraintPaths::closeRooms(int nodes, const std::vector<
         far[farNode] = 0.0;
     }
     return true;
+}
+
+KOVRA_AVX2_CLONES double ConstraintPaths::addAtOrigin(int u, int v, double c)
+{
+    const std::size_t size = static_cast<std::size_t>(n);
+    if (!viaOrigin) {
+        toOrigin.resize(size);
+        for (std::size_t i = 0; i < size; ++i)
+            toOrigin[i] = d[i * size];
+        fromOrigin.assign(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(size));
+        viaOrigin = true;
+    }
+    const auto current = [this, size](std::size_t a, std::size_t b) {
+        return std::min(d[a * size + b], toOrigin[a] + fromOrigin[b]);
+    };
+    const std::size_t from = static_cast<std::size_t>(u), to = static_cast<std::size_t>(v);
+    const double back = current(to, from);
+    if (back + c < -tolerance)
+        return -(back + c);
+    if (c >= current(from, to))
+        return 0.0;
+    if (to == 0) {
+        // Every node's way to the origin, through u.
+        for (std::size_t i = 0; i < size; ++i)
+            toOrigin[i] = std::min(toOrigin[i], current(i, from) + c);
+    } else {
+        // The origin's way to every node, through v.
+        for (std::size_t j = 0; j < size; ++j)
+            fromOrigin[j] = std::min(fromOrigin[j], c + current(to, j));
+    }
+    return 0.0;
+}
+
+KOVRA_AVX2_CLONES void ConstraintPaths::settleOrigin()
+{
+    const std::size_t size = static_cast<std::size_t>(n);
+    for (std::size_t i = 0; i < size; ++i) {
+        const double through = toOrigin[i];
+        if (through == unbounded)
+            continue;
+        double* row = &d[i * size];
+        for (std::size_t j = 0; j < size; ++j)
+            row[j] = std::min(row[j], through + fromOrigin[j]);
+    }
+    viaOrigin = false;
 }
 
 } // namespace startlayout

@@ -51,6 +51,7 @@ public:
     void reset(int nodes)
     {
         n = nodes;
+        viaOrigin = false;
         d.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), unbounded);
         for (int i = 0; i < n; ++i)
             at(i, i) = 0.0;
@@ -73,9 +74,15 @@ public:
     // the other), ties that run round, or sizes that do not hold.
     bool closeRooms(int nodes, const std::vector<Bound>& fixed);
     // Adds x_v − x_u ≤ c where it holds with the constraints before; returns
-    // how far short it falls (0 when added).
+    // how far short it falls (0 when added). One between a node and the
+    // origin takes time in the number of nodes (below), any other in its
+    // square at most.
     double add(int u, int v, double c)
     {
+        if (u == 0 || v == 0)
+            return addAtOrigin(u, v, c);
+        if (viaOrigin)
+            settleOrigin();
         const double back = at(v, u);
         if (back + c < -tolerance)
             return -(back + c);
@@ -104,10 +111,24 @@ public:
     // The shortest path from u to v; unbounded where there is none.
     double distance(int u, int v) const
     {
-        return d[static_cast<std::size_t>(u) * static_cast<std::size_t>(n) + static_cast<std::size_t>(v)];
+        const double direct =
+            d[static_cast<std::size_t>(u) * static_cast<std::size_t>(n) + static_cast<std::size_t>(v)];
+        return viaOrigin ? std::min(direct, toOrigin[static_cast<std::size_t>(u)] +
+                                                fromOrigin[static_cast<std::size_t>(v)])
+                         : direct;
     }
 
 private:
+    // A constraint between a node and the origin (node 0) shortens only the
+    // paths through the origin: a path that took two such would run round
+    // the origin, round a cycle that gains nothing. So while they come one
+    // after another (the floor's box, the missing corners, the facades),
+    // the paths are those of `d` or the way to the origin and on from it,
+    // kept as two rows (toOrigin, fromOrigin) in the number of nodes per
+    // constraint rather than its square; the first constraint of another
+    // kind, or `settleOrigin`, writes them into `d`.
+    double addAtOrigin(int u, int v, double c);
+    void settleOrigin();
     double& at(int u, int v)
     {
         return d[static_cast<std::size_t>(u) * static_cast<std::size_t>(n) + static_cast<std::size_t>(v)];
@@ -115,6 +136,8 @@ private:
     int n = 0;
     std::vector<double> d;
     std::vector<int> targets;
+    bool viaOrigin = false;
+    std::vector<double> toOrigin, fromOrigin;
     // Scratch of closeRooms: per room its longest length and its shortest
     // (negated), its ties (the far side's room and the constraint's c) from
     // tieStart[i] on, and the order the rooms are taken in.

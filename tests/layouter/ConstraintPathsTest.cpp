@@ -1,7 +1,8 @@
 // The annealing's shortest paths: closed by the rooms' order they are those
-// of the closure over every node, and the constraints added after give the
-// same shortfalls; constraints of any other shape are refused and leave the
-// paths as they were.
+// of the closure over every node, and the constraints added after (those at
+// the origin kept apart until another comes) fall short and leave the paths
+// as over a plain matrix; constraints of any other shape are refused and
+// leave the paths as they were.
 
 #include "layouter/start/ConstraintPaths.h"
 
@@ -12,6 +13,7 @@
 #include <numeric>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -55,15 +57,44 @@ std::vector<Bound> sequencePairAxis(int rooms, std::mt19937& random)
     return fixed;
 }
 
-void expectSamePaths(const ConstraintPaths& got, const ConstraintPaths& want, int nodes)
+// Every path as a plain matrix, each constraint added over all pairs of
+// nodes: the slow and obvious way.
+struct PlainPaths {
+    std::vector<std::vector<double>> d;
+    double add(int u, int v, double c)
+    {
+        const std::size_t nodes = d.size(), from = static_cast<std::size_t>(u), to = static_cast<std::size_t>(v);
+        const double back = d[to][from];
+        if (back + c < -ConstraintPaths::tolerance)
+            return -(back + c);
+        const std::vector<std::vector<double>> before = d;
+        for (std::size_t i = 0; i < nodes; ++i)
+            for (std::size_t j = 0; j < nodes; ++j)
+                d[i][j] = std::min(d[i][j], before[i][from] + c + before[to][j]);
+        return 0.0;
+    }
+};
+
+template <class Paths>
+double pathBetween(const Paths& paths, int u, int v)
+{
+    if constexpr (std::is_same_v<Paths, PlainPaths>)
+        return paths.d[static_cast<std::size_t>(u)][static_cast<std::size_t>(v)];
+    else
+        return paths.distance(u, v);
+}
+
+template <class Want>
+void expectSamePaths(const ConstraintPaths& got, const Want& want, int nodes)
 {
     for (int u = 0; u < nodes; ++u)
         for (int v = 0; v < nodes; ++v) {
-            const double g = got.distance(u, v), w = want.distance(u, v);
-            if (std::isinf(w))
+            const double g = got.distance(u, v), w = pathBetween(want, u, v);
+            if (std::isinf(w)) {
                 ASSERT_EQ(g, w) << u << " to " << v;
-            else
+            } else {
                 ASSERT_NEAR(g, w, 1e-9) << u << " to " << v;
+            }
         }
 }
 
@@ -87,30 +118,41 @@ TEST(ConstraintPaths, ClosedByTheRoomsOrderTheyAreThePathsOfEveryNode)
         byNodes.close();
         expectSamePaths(byRooms, byNodes, nodes);
 
-        // The floor's box and doors' shared walls, added one at a time, fall
-        // short (or hold) alike.
+        // The floor's box (each constraint between a room's side and the
+        // origin), then doors' shared walls with more of the box between
+        // them, added one at a time: they fall short (or hold) as they do
+        // over the plain matrix, and leave the same paths.
+        PlainPaths plain;
+        plain.d.assign(static_cast<std::size_t>(nodes), std::vector<double>(static_cast<std::size_t>(nodes)));
+        for (int u = 0; u < nodes; ++u)
+            for (int v = 0; v < nodes; ++v)
+                plain.d[static_cast<std::size_t>(u)][static_cast<std::size_t>(v)] = byNodes.distance(u, v);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         const double length = 4.0 * c.rooms * (0.3 + 0.5 * unit(random));
-        for (int k = 0; k < 4 * c.rooms; ++k) {
-            const int i = static_cast<int>(random() % static_cast<unsigned>(c.rooms));
-            const int j = static_cast<int>(random() % static_cast<unsigned>(c.rooms));
-            Bound b;
-            switch (k % 4) {
-            case 0:
-                b = {nearSide(i), 0, 0.0}; // x_near ≥ 0
-                break;
-            case 1:
-                b = {0, farSide(i), length}; // x_far ≤ length
-                break;
-            default:
-                b = {farSide(i), nearSide(j), -1.0}; // j's near side 1 short of i's far side
-                break;
-            }
-            const double shortRooms = byRooms.add(b.u, b.v, b.c);
-            const double shortNodes = byNodes.add(b.u, b.v, b.c);
-            ASSERT_NEAR(shortRooms, shortNodes, 1e-9) << "constraint " << k;
+        const auto room = [&] { return static_cast<int>(random() % static_cast<unsigned>(c.rooms)); };
+        const auto box = [&](int k) -> Bound {
+            return k % 2 == 0 ? Bound{nearSide(room()), 0, -0.5 * unit(random)} // x_near ≥ some metres
+                              : Bound{0, farSide(room()), length};              // x_far ≤ length
+        };
+        int shortOnes = 0;
+        for (int k = 0; k < 2 * c.rooms; ++k) {
+            const Bound b = box(k);
+            const double got = byRooms.add(b.u, b.v, b.c);
+            ASSERT_NEAR(got, plain.add(b.u, b.v, b.c), 1e-9) << "box " << k;
+            shortOnes += got > 0.0;
         }
-        expectSamePaths(byRooms, byNodes, nodes);
+        expectSamePaths(byRooms, plain, nodes);
+        for (int k = 0; k < 4 * c.rooms; ++k) {
+            // j's near side 1 short of i's far side, or more of the box.
+            const Bound b = k % 3 == 2 ? box(k) : Bound{farSide(room()), nearSide(room()), -1.0};
+            const double got = byRooms.add(b.u, b.v, b.c);
+            ASSERT_NEAR(got, plain.add(b.u, b.v, b.c), 1e-9) << "constraint " << k;
+            shortOnes += got > 0.0;
+        }
+        expectSamePaths(byRooms, plain, nodes);
+        if (c.rooms >= 12) {
+            EXPECT_GT(shortOnes, 0) << "some constraints fall short";
+        }
     }
 }
 
