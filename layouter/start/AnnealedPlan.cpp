@@ -96,13 +96,13 @@ private:
     State initial();
     // The constraints along x and along y: those that always hold together
     // (sizes, pairs apart, stairs), then the rest in order of weight.
-    KOVRA_AVX2_CLONES void constraints(const State& s, std::vector<Bound>& fixedX, std::vector<Bound>& fixedY,
-                                       std::vector<Bound>& softX, std::vector<Bound>& softY) const;
+    void constraints(const State& s, std::vector<Bound>& fixedX, std::vector<Bound>& fixedY, std::vector<Bound>& softX,
+                     std::vector<Bound>& softY) const;
     // How far short the state's constraints fall; those left out into
     // `missed` where given. Past `limit` it stops counting: the state is
     // not taken then, whatever the rest falls short.
-    KOVRA_AVX2_CLONES double shortfall(const State& s, std::vector<Bound>* missed = nullptr,
-                                       double limit = std::numeric_limits<double>::infinity());
+    double shortfall(const State& s, std::vector<Bound>* missed = nullptr,
+                     double limit = std::numeric_limits<double>::infinity());
     void move(State& s, const std::vector<Bound>& missed);
     // Puts room i beside `anchor` in both orders: east of it (0), west (1),
     // north (2) or south (3); with anchor −1 at that end of its level.

@@ -83,17 +83,27 @@ KOVRA_AVX2_CLONES bool ConstraintPaths::closeRooms(int nodes, const std::vector<
     n = nodes;
     viaOrigin = false;
     const std::size_t size = static_cast<std::size_t>(n);
-    d.assign(size * size, unbounded);
+    // Every row is written whole below: the origin's here, each room's
+    // two as it is taken.
+    d.resize(size * size);
+    std::fill(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(size), unbounded);
     d[0] = 0.0;
     for (const int i : order) {
         const std::size_t nearNode = static_cast<std::size_t>(1 + 2 * i), farNode = nearNode + 1;
         double* near = &d[nearNode * size];
-        for (int k = tieStart[static_cast<std::size_t>(i)]; k < tieStart[static_cast<std::size_t>(i) + 1]; ++k) {
+        const int firstTie = tieStart[static_cast<std::size_t>(i)], endTie = tieStart[static_cast<std::size_t>(i) + 1];
+        if (firstTie == endTie)
+            std::fill(near, near + size, unbounded);
+        for (int k = firstTie; k < endTie; ++k) {
             const Tie& tie = ties[static_cast<std::size_t>(k)];
             const double* far = &d[static_cast<std::size_t>(2 + 2 * tie.to) * size];
             const double c = tie.c;
-            for (std::size_t j = 0; j < size; ++j)
-                near[j] = std::min(near[j], c + far[j]);
+            if (k == firstTie)
+                for (std::size_t j = 0; j < size; ++j)
+                    near[j] = c + far[j];
+            else
+                for (std::size_t j = 0; j < size; ++j)
+                    near[j] = std::min(near[j], c + far[j]);
         }
         near[farNode] = std::min(near[farNode], high[static_cast<std::size_t>(i)]);
         near[nearNode] = 0.0;

@@ -9,8 +9,12 @@
 // Weighing an annealing state (its constraints and their shortest paths)
 // takes most of the search's time. Where the processor has AVX2
 // (x86-64-v3), the functions marked with this run in a build of their own
-// for it, chosen as the program loads: about a fifth more moves in the same
-// time (bench/README.md). Both builds give the same numbers, so a search
+// for it, chosen as the program loads (bench/README.md). GCC inlines no
+// larger function of the common build into such a build (the standard
+// library's growing of a vector, `ConstraintPaths::add`), so only the
+// functions whose loops are their own carry it: marked on the annealing's
+// constraints and its weighing too, the calls it made cost more than AVX2
+// gained. Both builds give the same numbers, so a search
 // counted in moves is one on every machine: their files are compiled
 // without contracting a·b + c into one rounding (layouter/CMakeLists.txt).
 // Under the thread sanitizer the chooser would run before the sanitizer has
