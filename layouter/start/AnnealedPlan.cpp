@@ -454,12 +454,7 @@ double Annealer::shortfall(const State& s, std::vector<Bound>* missed, double li
     double total = 0.0;
     const auto axis = [&total, missed, limit](ConstraintPaths& paths, int nodes, const std::vector<Bound>& fixed,
                                               const std::vector<Bound>& soft) {
-        if (!paths.closeRooms(nodes, fixed)) {
-            paths.reset(nodes);
-            for (const Bound& b : fixed)
-                paths.edge(b.u, b.v, b.c);
-            paths.close();
-        }
+        paths.closeFixed(nodes, fixed);
         for (const Bound& b : soft) {
             const double short_ = paths.add(b.u, b.v, b.c);
             if (short_ > 0.0) {

@@ -77,6 +77,17 @@ public:
     // nothing done, for constraints of any other shape (the stairs one above
     // the other), ties that run round, or sizes that do not hold.
     bool closeRooms(int nodes, const std::vector<Bound>& fixed);
+    // The shortest paths of `fixed` alone among `nodes` nodes: by the rooms'
+    // order where `closeRooms` takes them, else by `close`.
+    void closeFixed(int nodes, const std::vector<Bound>& fixed)
+    {
+        if (closeRooms(nodes, fixed))
+            return;
+        reset(nodes);
+        for (const Bound& b : fixed)
+            edge(b.u, b.v, b.c);
+        close();
+    }
     // Adds x_v − x_u ≤ c where it holds with the constraints before; returns
     // how far short it falls (0 when added). One between a node and the
     // origin takes time in the number of nodes (below), any other in its

@@ -186,6 +186,14 @@ TEST(ConstraintPaths, RefusesOtherShapesAndKeepsThePathsItHad)
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(paths.closeRooms(c.nodes, c.fixed));
         EXPECT_DOUBLE_EQ(paths.distance(3, 1), before);
+        // Closing them anyway falls back on every pair of nodes.
+        ConstraintPaths fallback, byNodes;
+        fallback.closeFixed(c.nodes, c.fixed);
+        byNodes.reset(c.nodes);
+        for (const Bound& b : c.fixed)
+            byNodes.edge(b.u, b.v, b.c);
+        byNodes.close();
+        expectSamePaths(fallback, byNodes, c.nodes);
     }
 }
 
