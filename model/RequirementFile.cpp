@@ -8,6 +8,7 @@
 
 #include "geometry/LayoutGeometry.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -153,6 +154,18 @@ std::vector<std::string> split(const std::string& text, char separator)
     return parts;
 }
 
+// A number fills its field, white space around it aside: read only up to its
+// first foreign character, a spreadsheet's decimal comma ("12,5") or a unit
+// would give another number than the file means. end is where the
+// conversion stopped.
+void checkWholeField(const std::string& text, const char* end, const std::string& where)
+{
+    for (const char* rest = end; *rest; ++rest)
+        if (!std::isspace(static_cast<unsigned char>(*rest)))
+            throw std::invalid_argument(where + ": \"" + text + "\" is not a number" +
+                                        (*rest == ',' ? " (decimals take a point, not a comma)" : ""));
+}
+
 // One line of the file being read, for conversions and messages that name it.
 class Line {
 public:
@@ -164,8 +177,23 @@ public:
     const std::string& where() const { return where_; }
     const std::string& text(Column column) const { return fields_[column]; }
     int integer(Column column) const { return integer(column, text(column)); }
-    int integer(Column column, const std::string& value) const { return parseInt(value, where(column)); }
-    double number(Column column) const { return parseDouble(text(column), where(column)); }
+    int integer(Column column, const std::string& value) const
+    {
+        const int result = parseInt(value, where(column));
+        char* end = nullptr;
+        std::strtol(value.c_str(), &end, 10);
+        checkWholeField(value, end, where(column));
+        return result;
+    }
+    double number(Column column) const
+    {
+        const std::string& value = text(column);
+        const double result = parseDouble(value, where(column));
+        char* end = nullptr;
+        std::strtod(value.c_str(), &end);
+        checkWholeField(value, end, where(column));
+        return result;
+    }
     // A number whose magnitude is at most bound (kMaximumExtent or kMaximumArea).
     double number(Column column, double bound) const
     {

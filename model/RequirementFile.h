@@ -34,9 +34,10 @@ std::string requirementsCsvText(const RequirementSet& set);
 // minLength / maxWidth and maxLength / minWidth; an empty boundary field
 // reads as "whatever", an empty adjacency field or "-1" as {-1}, an empty
 // level as anyFloor. Windows line ends are accepted and empty lines skipped.
-// A number that is not finite, a maximum length over the minimum width that
-// overflows, a NUL character anywhere and a carriage return within a line
-// are refused like other bad fields.
+// A number that is not finite, a number followed by more than white space in
+// its field (a decimal comma, a unit), a maximum length over the minimum
+// width that overflows, a NUL character anywhere and a carriage return
+// within a line are refused like other bad fields.
 // Indices and adjacency lists are taken as they are.
 //
 // Throws, naming the file and the line: std::runtime_error when the file

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -199,6 +200,46 @@ TEST(RequirementFile, NumbersThatDoNotConvertKeepTheirExceptionType)
     EXPECT_THROW(bg::importRequirementsCsv(path), std::invalid_argument);
     writeText(path, header + line("0", "Hall", "", "", "99999999999"));
     EXPECT_THROW(bg::importRequirementsCsv(path), std::out_of_range);
+}
+
+TEST(RequirementFile, NumbersFillTheirFields)
+{
+    // What a spreadsheet may write: a decimal comma, a unit, a decimal where
+    // a whole number belongs. Read up to their first foreign character they
+    // would be other numbers than the file means.
+    const struct {
+        const char* what;
+        std::string line;
+        const char* named; // part of the message
+    } refused[] = {
+        {"decimal comma in the area", line("0", "Hall", "", "", "0", "2.000000", "12,5"),
+         "Line 2 of \"rooms.csv\", column \"Area\": \"12,5\" is not a number"},
+        {"decimal comma in a width", line("0", "Hall", "", "", "0", "2,5"), "column \"Min. Width\": \"2,5\""},
+        {"unit after the area", line("0", "Hall", "", "", "0", "2.000000", "12.5 m2"), "column \"Area\""},
+        {"decimal index", line("1.5", "Hall", ""), "column \"Index\": \"1.5\""},
+        {"decimal level", line("0", "Hall", "", "", "1.5"), "column \"Level\": \"1.5\""},
+        {"connections apart by a space", line("0", "Hall", "1 2,"), "column \"Adjacency\": \"1 2\""},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.what);
+        std::istringstream in(header + row.line + "End");
+        try {
+            bg::readRequirementsCsv(in, "rooms.csv");
+            ADD_FAILURE() << "read";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_NE(std::string(error.what()).find(row.named), std::string::npos) << error.what();
+        }
+    }
+
+    // White space around a number is no part of it.
+    std::istringstream in(header + line(" 3 ", "Hall", " 1, 2 ", "", " 1 ", " 2.5 ", "\t12.5 ") + "End");
+    const auto requirements = bg::readRequirementsCsv(in, "rooms.csv");
+    ASSERT_EQ(requirements.size(), 1u);
+    EXPECT_EQ(requirements[0]->index, 3);
+    EXPECT_EQ(requirements[0]->adjacency, (std::vector<int>{1, 2}));
+    EXPECT_EQ(requirements[0]->level, 1);
+    EXPECT_EQ(requirements[0]->minWidth, 2.5);
+    EXPECT_EQ(requirements[0]->area, 12.5);
 }
 
 TEST(RequirementFile, TextTheFormatCannotCarryIsRefusedAndTheEarlierFileKept)
