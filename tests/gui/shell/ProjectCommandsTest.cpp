@@ -421,6 +421,16 @@ TEST_F(ProjectCommandsTest, NewSiteWithAnEmptyNameAndABadImport)
                   wxExpectModal<wxMessageDialog>(wxOK).Describe("the reader's message"));
     settle();
     EXPECT_TRUE(project->requirementSets.empty());
+
+    // A spreadsheet's decimal comma is refused, and the message says why,
+    // rather than the area read as 20.
+    text = readText(dataFile("requirements.csv"));
+    text.replace(text.find("20.500000"), 9, "20,5");
+    writeText(folder.file("comma.csv"), text);
+    wxTEST_DIALOG(click(ID_IMPORT_REQUIREMENT_SET), wxExpectModal<wxFileDialog>(folder.file("comma.csv")),
+                  ExpectMessage("\"20,5\" is not a number (decimals take a point, not a comma)"));
+    settle();
+    EXPECT_TRUE(project->requirementSets.empty());
 }
 
 TEST_F(ProjectCommandsTest, PlatformOpensTheFileManager)
