@@ -4,10 +4,22 @@
 
 namespace {
 
-size_t appendChunk(char* data, size_t size, size_t count, void* buffer)
+// The reply so far, and whether it grew past mapReplyBytes.
+struct Reply {
+    std::string* body;
+    bool tooLarge = false;
+};
+
+size_t appendChunk(char* data, size_t size, size_t count, void* into)
 {
-    static_cast<std::string*>(buffer)->append(data, size * count);
-    return size * count;
+    Reply& reply = *static_cast<Reply*>(into);
+    const size_t bytes = size * count;
+    if (bytes > mapReplyBytes - reply.body->size()) {
+        reply.tooLarge = true;
+        return 0; // libcurl then ends the transfer with a write error
+    }
+    reply.body->append(data, bytes);
+    return bytes;
 }
 
 int abortWhenStopped(void* stopRequested, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -23,11 +35,14 @@ MapTransferResult mapTransfer(CURL* handle, const std::string& url, const std::s
                               const std::function<bool()>& stopRequested)
 {
     MapTransferResult result;
+    Reply reply{&result.body};
     curl_easy_reset(handle);
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendChunk);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &result.body);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    // A length announced beyond the limit is refused before the body comes.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(mapReplyBytes));
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeouts.totalMs);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -36,7 +51,9 @@ MapTransferResult mapTransfer(CURL* handle, const std::string& url, const std::s
     curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &stopRequested);
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK) {
-        result.error = curl_easy_strerror(code);
+        result.error = reply.tooLarge || code == CURLE_FILESIZE_EXCEEDED
+                           ? "the server's reply is larger than " + std::to_string(mapReplyBytes >> 20) + " MB"
+                           : curl_easy_strerror(code);
         result.body.clear();
         return result;
     }

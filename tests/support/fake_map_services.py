@@ -12,6 +12,8 @@ Tiles, below a prefix that names the server's mood:
   /mixed/Z/X/Y.png   odd X: 404; even X and odd Y: a page that is no image;
                      otherwise as /tiles
   /refuse/Z/X/Y.png  403 for every tile
+  /huge/Z/X/Y.png    9 MiB announced by its length and sent
+  /endless/Z/X/Y.png 32 MiB sent in chunks, no length announced
   /silent/...        never answers
 Place search, /search?q=...&format=json&accept-language=en-US, by q:
   empty    []
@@ -87,6 +89,24 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def stream(self, size, announced):
+        """Sends size bytes of zeros as an image, its length announced or in chunks."""
+        self.send_response(200)
+        self.send_header("Content-Type", "image/png")
+        self.send_header("Content-Length" if announced else "Transfer-Encoding",
+                         str(size) if announced else "chunked")
+        self.end_headers()
+        piece = bytes(64 << 10)
+        try:
+            for start in range(0, size, len(piece)):
+                part = piece[:min(len(piece), size - start)]
+                self.wfile.write(part if announced else b"%x\r\n%s\r\n" % (len(part), part))
+            if not announced:
+                self.wfile.write(b"0\r\n\r\n")
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client gave up, as it should
+        self.close_connection = True
+
     def hang(self):
         while not stopping.wait(0.1):
             pass
@@ -101,6 +121,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.search(urllib.parse.parse_qs(url.query).get("q", [""])[0])
         if parts[0] == "silent":
             return self.hang()
+        if parts[0] in ("huge", "endless"):
+            return self.stream((9 if parts[0] == "huge" else 32) << 20, parts[0] == "huge")
         if parts[0] == "refuse":
             return self.reply(403, b"tiles refused", "text/plain")
         if len(parts) == 4 and parts[0] in ("tiles", "mixed") and parts[3].endswith(".png"):

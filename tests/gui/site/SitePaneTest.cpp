@@ -279,6 +279,28 @@ TEST_F(SitePaneTest, RefusedTilesShowOneNoticeOnTheMap)
     takeScreenshot("site-page-tiles-refused");
 }
 
+// A tile server whose replies run on past any tile's size: the download
+// stops there, and the map says why instead of filling the memory.
+TEST_F(SitePaneTest, TilesPastTheSizeLimitShowWhyOnTheMap)
+{
+    getAppSettings().tileUrl = services.url() + "/endless";
+    SitePane* page = open(siteWithBuilding(47.3769, 8.5417));
+    ASSERT_NE(page, nullptr);
+    SiteEditorCtrl* map = page->map;
+    map->Refresh();
+    auto failure = [&] {
+        wxMutexLocker lock(map->tileMutex);
+        return map->tileFailure;
+    };
+    ASSERT_TRUE(pumpEventsUntil([&] { return !failure().empty(); }));
+    EXPECT_EQ(failure(), "the server's reply is larger than 8 MB");
+    const int paints = map->paintCount;
+    map->Refresh();
+    pumpEventsUntil([&] { return map->paintCount > paints; }, 3000);
+    pumpEvents(200);
+    takeScreenshot("site-page-tiles-too-large");
+}
+
 TEST(TileFailureNoticeTest, OneShortLine)
 {
     EXPECT_EQ(tileFailureNotice("HTTP status 403"), "Map tiles unavailable: HTTP status 403");
