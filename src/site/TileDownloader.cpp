@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/Events.h"
 #include "sitemap/MapTransfer.h"
+#include "sitemap/TileImage.h"
 
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -40,20 +41,24 @@ wxThread::ExitCode TileDownloader::Entry()
 
         const MapTransferResult reply = mapTransfer(handle, url.ToStdString(), TILE_USER_AGENT,
                                                     mapTimeouts(getAppSettings()), stopRequested);
+        // Decoded only where its header declares a tile's size: a few
+        // kilobytes may declare gigapixels, which the decoder would hold.
+        std::string problem = reply.ok ? sitemap::tileImageProblem(reply.body) : reply.error;
         wxImage image;
-        if (reply.ok && !reply.body.empty()) {
+        if (problem.empty()) {
             wxLogNull quiet; // a reply that is no image is told on the map, once
             wxMemoryInputStream stream(reply.body.data(), reply.body.size());
-            image.LoadFile(stream, wxBITMAP_TYPE_ANY);
+            if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY) || !image.IsOk())
+                problem = "the server's reply is no image";
         }
 
         mutex->Lock();
-        if (image.IsOk()) {
+        if (problem.empty()) {
             (*cache)[url] = image;
             postEvent(sink, EVT_TILE_LOADED);
         } else if (failure) {
             // The map names the latest reason in one notice, not per tile.
-            *failure = reply.ok ? "the server's reply is no image" : reply.error;
+            *failure = problem;
             postEvent(sink, EVT_TILE_LOADED);
         }
     }

@@ -14,6 +14,7 @@ Tiles, below a prefix that names the server's mood:
   /refuse/Z/X/Y.png  403 for every tile
   /huge/Z/X/Y.png    9 MiB announced by its length and sent
   /endless/Z/X/Y.png 32 MiB sent in chunks, no length announced
+  /giant/Z/X/Y.png   a PNG of a few hundred bytes whose header declares 60000 x 60000
   /silent/...        never answers
 Place search, /search?q=...&format=json&accept-language=en-US, by q:
   empty    []
@@ -41,11 +42,12 @@ log_lock = threading.Lock()
 log_path = sys.argv[1]
 
 
-def png(width, height, colour):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
+
+def png(width, height, colour):
     r, g, b = colour
     rows = []
     for y in range(height):
@@ -56,6 +58,13 @@ def png(width, height, colour):
         rows.append(bytes(row))
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows)))
+            + chunk(b"IEND", b""))
+
+
+def giant_png():
+    """A header declaring 60000 x 60000 pixels, and no more than a row of them."""
+    header = struct.pack(">IIBBBBB", 60000, 60000, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(1 + 3 * 60000)))
             + chunk(b"IEND", b""))
 
 
@@ -121,6 +130,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.search(urllib.parse.parse_qs(url.query).get("q", [""])[0])
         if parts[0] == "silent":
             return self.hang()
+        if parts[0] == "giant":
+            return self.reply(200, giant_png(), "image/png")
         if parts[0] in ("huge", "endless"):
             return self.stream((9 if parts[0] == "huge" else 32) << 20, parts[0] == "huge")
         if parts[0] == "refuse":

@@ -279,26 +279,40 @@ TEST_F(SitePaneTest, RefusedTilesShowOneNoticeOnTheMap)
     takeScreenshot("site-page-tiles-refused");
 }
 
-// A tile server whose replies run on past any tile's size: the download
-// stops there, and the map says why instead of filling the memory.
-TEST_F(SitePaneTest, TilesPastTheSizeLimitShowWhyOnTheMap)
+// Tile servers that send more than any tile: replies that run on past the
+// size limit, and an image of a few bytes that declares gigapixels. Neither
+// is held in memory; the map says why, in the one notice.
+TEST_F(SitePaneTest, TilesLargerThanAnyTileShowWhyOnTheMap)
 {
-    getAppSettings().tileUrl = services.url() + "/endless";
-    SitePane* page = open(siteWithBuilding(47.3769, 8.5417));
-    ASSERT_NE(page, nullptr);
-    SiteEditorCtrl* map = page->map;
-    map->Refresh();
-    auto failure = [&] {
-        wxMutexLocker lock(map->tileMutex);
-        return map->tileFailure;
+    const struct {
+        const char* mood;
+        const char* reason;
+        const char* screenshot;
+    } cases[] = {
+        {"/endless", "the server's reply is larger than 8 MB", "site-page-tiles-too-large"},
+        {"/giant", "the server's image is 60000 x 60000 pixels, larger than any tile", nullptr},
     };
-    ASSERT_TRUE(pumpEventsUntil([&] { return !failure().empty(); }));
-    EXPECT_EQ(failure(), "the server's reply is larger than 8 MB");
-    const int paints = map->paintCount;
-    map->Refresh();
-    pumpEventsUntil([&] { return map->paintCount > paints; }, 3000);
-    pumpEvents(200);
-    takeScreenshot("site-page-tiles-too-large");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mood);
+        getAppSettings().tileUrl = services.url() + c.mood;
+        SitePane* page = open(siteWithBuilding(47.3769, 8.5417));
+        ASSERT_NE(page, nullptr);
+        SiteEditorCtrl* map = page->map;
+        map->Refresh();
+        auto failure = [&] {
+            wxMutexLocker lock(map->tileMutex);
+            return map->tileFailure;
+        };
+        ASSERT_TRUE(pumpEventsUntil([&] { return !failure().empty(); }));
+        EXPECT_EQ(failure(), c.reason);
+        if (!c.screenshot)
+            continue;
+        const int paints = map->paintCount;
+        map->Refresh();
+        pumpEventsUntil([&] { return map->paintCount > paints; }, 3000);
+        pumpEvents(200);
+        takeScreenshot(c.screenshot);
+    }
 }
 
 TEST(TileFailureNoticeTest, OneShortLine)
