@@ -78,6 +78,34 @@ protected:
         return site;
     }
 
+    // Opens a site's page on the tile server's mood (a path prefix of the
+    // stand-in) and waits for the map's notice of a failed tile; the page as
+    // it then shows goes to the screenshot named, if any.
+    std::string tileFailureFrom(const char* mood, const char* screenshot)
+    {
+        getAppSettings().tileUrl = services.url() + mood;
+        SitePane* page = open(siteWithBuilding(47.3769, 8.5417));
+        if (!page) {
+            ADD_FAILURE() << "no page";
+            return {};
+        }
+        SiteEditorCtrl* map = page->map;
+        map->Refresh();
+        auto failure = [&] {
+            wxMutexLocker lock(map->tileMutex);
+            return map->tileFailure;
+        };
+        EXPECT_TRUE(pumpEventsUntil([&] { return !failure().empty(); })) << mood;
+        if (screenshot) {
+            const int paints = map->paintCount;
+            map->Refresh();
+            pumpEventsUntil([&] { return map->paintCount > paints; }, 3000);
+            pumpEvents(200);
+            takeScreenshot(screenshot);
+        }
+        return failure();
+    }
+
     void click(int id)
     {
         wxRibbonButtonBar* bar = buttonBarWith(frame->getRibbonBar(), id);
@@ -261,22 +289,8 @@ TEST_F(SitePaneTest, ASiteWithABuildingShowsItsMapAroundTheSite)
 
 TEST_F(SitePaneTest, RefusedTilesShowOneNoticeOnTheMap)
 {
-    getAppSettings().tileUrl = services.url() + "/refuse";
-    SitePane* page = open(siteWithBuilding(47.3769, 8.5417));
-    ASSERT_NE(page, nullptr);
-    SiteEditorCtrl* map = page->map;
-    map->Refresh();
-    auto failure = [&] {
-        wxMutexLocker lock(map->tileMutex);
-        return map->tileFailure;
-    };
-    ASSERT_TRUE(pumpEventsUntil([&] { return !failure().empty(); }));
-    EXPECT_NE(failure().find("403"), std::string::npos) << failure();
-    const int paints = map->paintCount;
-    map->Refresh();
-    pumpEventsUntil([&] { return map->paintCount > paints; }, 3000);
-    pumpEvents(200);
-    takeScreenshot("site-page-tiles-refused");
+    const std::string failure = tileFailureFrom("/refuse", "site-page-tiles-refused");
+    EXPECT_NE(failure.find("403"), std::string::npos) << failure;
 }
 
 // Tile servers that send more than any tile: replies that run on past the
@@ -284,35 +298,8 @@ TEST_F(SitePaneTest, RefusedTilesShowOneNoticeOnTheMap)
 // is held in memory; the map says why, in the one notice.
 TEST_F(SitePaneTest, TilesLargerThanAnyTileShowWhyOnTheMap)
 {
-    const struct {
-        const char* mood;
-        const char* reason;
-        const char* screenshot;
-    } cases[] = {
-        {"/endless", "the server's reply is larger than 8 MB", "site-page-tiles-too-large"},
-        {"/giant", "the server's image is 60000 x 60000 pixels, larger than any tile", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mood);
-        getAppSettings().tileUrl = services.url() + c.mood;
-        SitePane* page = open(siteWithBuilding(47.3769, 8.5417));
-        ASSERT_NE(page, nullptr);
-        SiteEditorCtrl* map = page->map;
-        map->Refresh();
-        auto failure = [&] {
-            wxMutexLocker lock(map->tileMutex);
-            return map->tileFailure;
-        };
-        ASSERT_TRUE(pumpEventsUntil([&] { return !failure().empty(); }));
-        EXPECT_EQ(failure(), c.reason);
-        if (!c.screenshot)
-            continue;
-        const int paints = map->paintCount;
-        map->Refresh();
-        pumpEventsUntil([&] { return map->paintCount > paints; }, 3000);
-        pumpEvents(200);
-        takeScreenshot(c.screenshot);
-    }
+    EXPECT_EQ(tileFailureFrom("/endless", "site-page-tiles-too-large"), "the server's reply is larger than 8 MB");
+    EXPECT_EQ(tileFailureFrom("/giant", nullptr), "the server's image is 60000 x 60000 pixels, larger than any tile");
 }
 
 TEST(TileFailureNoticeTest, OneShortLine)
