@@ -7,10 +7,10 @@
 
 namespace bg {
 
-int parseInt(const std::string& text, const std::string& context)
+int parseInt(const std::string& text, const std::string& context, std::size_t* used)
 {
     try {
-        return std::stoi(text);
+        return std::stoi(text, used);
     } catch (const std::invalid_argument&) {
         throw std::invalid_argument(context + ": \"" + text + "\" is not a number");
     } catch (const std::out_of_range&) {
@@ -18,7 +18,7 @@ int parseInt(const std::string& text, const std::string& context)
     }
 }
 
-double parseDouble(const std::string& text, const std::string& context)
+double parseDouble(const std::string& text, const std::string& context, std::size_t* used)
 {
     const char* start = text.c_str();
     char* end = nullptr;
@@ -30,6 +30,8 @@ double parseDouble(const std::string& text, const std::string& context)
     // value a writer of "%.17g" meant; only overflow and infinity are refused.
     if (std::isinf(value))
         throw std::out_of_range(context + ": \"" + text + "\" is out of range");
+    if (used)
+        *used = static_cast<std::size_t>(end - start);
     return value;
 }
 

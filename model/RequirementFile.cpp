@@ -156,14 +156,14 @@ std::vector<std::string> split(const std::string& text, char separator)
 
 // A number fills its field, white space around it aside: read only up to its
 // first foreign character, a spreadsheet's decimal comma ("12,5") or a unit
-// would give another number than the file means. end is where the
-// conversion stopped.
-void checkWholeField(const std::string& text, const char* end, const std::string& where)
+// would give another number than the file means. used is how many characters
+// the number took.
+void checkWholeField(const std::string& text, std::size_t used, const std::string& where)
 {
-    for (const char* rest = end; *rest; ++rest)
-        if (!std::isspace(static_cast<unsigned char>(*rest)))
+    for (std::size_t k = used; k < text.size(); ++k)
+        if (!std::isspace(static_cast<unsigned char>(text[k])))
             throw std::invalid_argument(where + ": \"" + text + "\" is not a number" +
-                                        (*rest == ',' ? " (decimals take a point, not a comma)" : ""));
+                                        (text[k] == ',' ? " (decimals take a point, not a comma)" : ""));
 }
 
 // One line of the file being read, for conversions and messages that name it.
@@ -179,19 +179,17 @@ public:
     int integer(Column column) const { return integer(column, text(column)); }
     int integer(Column column, const std::string& value) const
     {
-        const int result = parseInt(value, where(column));
-        char* end = nullptr;
-        std::strtol(value.c_str(), &end, 10);
-        checkWholeField(value, end, where(column));
+        std::size_t used = 0;
+        const int result = parseInt(value, where(column), &used);
+        checkWholeField(value, used, where(column));
         return result;
     }
     double number(Column column) const
     {
         const std::string& value = text(column);
-        const double result = parseDouble(value, where(column));
-        char* end = nullptr;
-        std::strtod(value.c_str(), &end);
-        checkWholeField(value, end, where(column));
+        std::size_t used = 0;
+        const double result = parseDouble(value, where(column), &used);
+        checkWholeField(value, used, where(column));
         return result;
     }
     // A number whose magnitude is at most bound (kMaximumExtent or kMaximumArea).
