@@ -219,6 +219,11 @@ void runContinuous(Layouter& layouter, double budget, RunResult& result)
     SCIP_RETCODE code = SCIPsetRealParam(layouter.scip, "limits/time", budget);
     if (code == SCIP_OKAY)
         code = SCIPsolve(layouter.scip);
+    bool restarted = false;
+    if (code == SCIP_OKAY)
+        code = restartRefutedProof(layouter.scip, restarted);
+    if (code == SCIP_OKAY && restarted)
+        code = SCIPsolve(layouter.scip);
     result.solveCode = code;
     result.solved = SCIPgetStage(layouter.scip) == SCIP_STAGE_SOLVED;
     layouter.applyBestSolution();

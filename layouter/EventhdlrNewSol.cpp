@@ -20,8 +20,9 @@ EventhdlrNewSol::EventhdlrNewSol(SCIP* scip,
 SCIP_DECL_EVENTINIT(EventhdlrNewSol::scip_init)
 {
     SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_BESTSOLFOUND, eventhdlr, nullptr, nullptr));
-    recorded = false;
-    // A held start is the first layout before the solver has any.
+    // A held start is the first layout before the solver has any. Where the
+    // search begins again from the problem, what was recorded stays: the
+    // start, or a better layout, is not recorded a second time.
     if (const HeldStart* held = findHeldStart(scip))
         SCIP_CALL(recordSafely(scip, &held->solution()));
     if (SCIPgetBestSol(scip) == nullptr)

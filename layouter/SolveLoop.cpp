@@ -1,6 +1,7 @@
 #include "layouter/SolveLoop.h"
 
 #include "layouter/start/FirstLayoutTuning.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
 
 #include <scip/scip.h>
@@ -32,7 +33,18 @@ SCIP_RETCODE solveSlice(Layouter& layouter)
         REPORT_SCIP_FAILURE(code);
         return code;
     }
+    bool restarted = false;
+    code = restartRefutedProof(layouter.scip, restarted);
+    if (code != SCIP_OKAY) {
+        REPORT_SCIP_FAILURE(code);
+        return code;
+    }
     layouter.stage = SCIPgetStage(layouter.scip);
+    if (restarted) {
+        // The next slice searches for a second past the time spent so far.
+        layouter.timeLimit = static_cast<int>(SCIPgetSolvingTime(layouter.scip)) + 1;
+        return SCIP_OKAY;
+    }
     if (layouter.stage == SCIP_STAGE_SOLVED)
         layouter.solved = true;
     // A slice that a new layout ended early has not had its second yet: the

@@ -28,6 +28,17 @@ void HeldStart::replace(std::vector<std::pair<SCIP_VAR*, double>> values_, Solut
     decided = false;
 }
 
+SCIP_RETCODE HeldStart::handOverNow(SCIP* scip)
+{
+    SCIP_SOL* sol = nullptr;
+    SCIP_CALL(createSolutionWith(scip, SCIPfindHeur(scip, heuristicName), values, &sol));
+    SCIP_Bool stored = FALSE;
+    SCIP_CALL(SCIPaddSolFree(scip, &sol, &stored));
+    taken = true;
+    decided = true;
+    return SCIP_OKAY;
+}
+
 SCIP_DECL_HEUREXEC(HeldStart::scip_exec)
 {
     (void)heurtiming;
@@ -97,5 +108,25 @@ SCIP_RETCODE holdWholeStart(SCIP* scip, const std::unordered_map<SCIP_VAR*, doub
     }
     // The instance owns the heuristic from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjHeur(scip, new HeldStart(scip, std::move(ordered), std::move(shown)), TRUE));
+    return SCIP_OKAY;
+}
+
+SCIP_RETCODE restartRefutedProof(SCIP* scip, bool& restarted)
+{
+    restarted = false;
+    if (scip == nullptr || SCIPgetStage(scip) != SCIP_STAGE_SOLVED)
+        return SCIP_OKAY;
+    const SCIP_STATUS status = SCIPgetStatus(scip);
+    if (status != SCIP_STATUS_INFEASIBLE && status != SCIP_STATUS_INFORUNBD)
+        return SCIP_OKAY;
+    HeldStart* held = findHeld(scip);
+    SCIP_Bool strongDualReductions = FALSE;
+    SCIP_CALL(SCIPgetBoolParam(scip, "misc/allowstrongdualreds", &strongDualReductions));
+    if (held == nullptr || !strongDualReductions)
+        return SCIP_OKAY;
+    SCIP_CALL(SCIPfreeTransform(scip));
+    SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", FALSE));
+    SCIP_CALL(held->handOverNow(scip));
+    restarted = true;
     return SCIP_OKAY;
 }

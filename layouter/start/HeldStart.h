@@ -55,6 +55,9 @@ public:
     bool handedOver() const { return taken; }
     // Holds another start in place of this one.
     void replace(std::vector<std::pair<SCIP_VAR*, double>> values, Solution shown);
+    // Gives the start to the solver as a solution of its own at once, in the
+    // problem stage; the heuristic then has nothing left to do.
+    SCIP_RETCODE handOverNow(SCIP* scip);
 
     SCIP_DECL_HEUREXEC(scip_exec) override;
 
@@ -80,3 +83,14 @@ SCIP_RETCODE holdWholeStart(SCIP* scip, const std::unordered_map<SCIP_VAR*, doub
 
 // The held start of the instance, null when it holds none.
 HeldStart* findHeldStart(SCIP* scip);
+
+// Where the search has ended in "no layout exists" while the instance holds
+// a start, which satisfied every row when it was held, the proof is wrong:
+// SCIP's presolving, with its strong dual reductions (those that may cut off
+// layouts as long as one of the best stays), has been seen to cut off every
+// layout of a 35-room programme and to call it infeasible in a tenth of a
+// second, where a search from the start found better layouts within seconds.
+// Then the search begins again from the problem, those reductions off and
+// the start its incumbent; `restarted` says whether it did. Once per
+// instance: with the reductions off nothing more is done.
+SCIP_RETCODE restartRefutedProof(SCIP* scip, bool& restarted);

@@ -1,11 +1,14 @@
+#include "support/FileSupport.h"
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
 #include "layouter/start/FirstLayoutTuning.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
 #include "layouter/ModelNames.h"
 #include "layouter/SolveLoop.h"
+#include "model/Project.h"
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -334,6 +338,54 @@ TEST(SolveLoop, RoomsAndHistoryAreReadSafelyWhileTheWorkerWrites)
     EXPECT_FALSE(optimiser.history.empty());
     EXPECT_EQ(describe(checkLayout(optimiser.layouter.proposal, {})), "");
     (void)seen;
+}
+
+// A 35-room programme on an L floor, and a layout of it that its starts
+// made (each room's x, y, l and w). SCIP's presolving calls the programme
+// infeasible within a tenth of a second; without its strong dual reductions
+// a search from that layout finds better ones within seconds.
+TEST(SolveLoop, AProofOfNoLayoutThatTheHeldStartRefutesIsSearchedAgain)
+{
+    std::vector<std::string> warnings;
+    const auto project = bg::Project::load(dataFile("refuted-proof.xsp"), &warnings);
+    ASSERT_EQ(project->proposals.size(), 1u);
+    const auto proposal = project->proposals.front();
+    Layouter layouter(proposal, 1);
+    SolutionHistory history;
+    layouter.solutions = &history;
+    std::ifstream start(dataFile("refuted-proof-start.txt"));
+    std::string name;
+    double value = 0.0;
+    while (start >> name >> value)
+        layouter.startValues[name] = value;
+    ASSERT_EQ(layouter.startValues.size(), 4 * proposal->requirementSet->getRequirements().size());
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    ASSERT_TRUE(heldStartProblems(layouter).empty()) << "the layout must satisfy every rule as it stands";
+    const double startObjective = findHeldStart(layouter.scip)->solution().objective;
+    SCIPsetIntParam(layouter.scip, "display/verblevel", 0);
+    SCIPsetIntParam(layouter.scip, "timing/clocktype", 1);
+
+    std::atomic<bool> stop{false};
+    int slices = 0;
+    ASSERT_EQ(runSolveLoop(layouter, stop, [&] { stop = ++slices == 3; }), SCIP_OKAY);
+    EXPECT_NE(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
+    EXPECT_FALSE(layouter.solved);
+    SCIP_Bool strongDualReductions = TRUE;
+    SCIPgetBoolParam(layouter.scip, "misc/allowstrongdualreds", &strongDualReductions);
+    EXPECT_FALSE(strongDualReductions);
+    ASSERT_GE(SCIPgetNSols(layouter.scip), 1) << "the start goes on as the search's incumbent";
+    EXPECT_LE(SCIPgetPrimalbound(layouter.scip), startObjective + 1e-6);
+
+    // The start is the first layout, shown once; every later one is better.
+    const std::vector<Solution> shown = history.snapshot();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_DOUBLE_EQ(shown.front().objective, startObjective);
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i].objective, shown[i - 1].objective) << "layout " << i;
+    LayoutRules rules = rulesFor(layouter);
+    rules.facades = true;
+    rules.doors = true;
+    EXPECT_TRUE(checkLayout(proposal, rules).empty()) << "the best layout, applied after the run";
 }
 
 } // namespace
