@@ -10,16 +10,17 @@ EventhdlrNewSol::EventhdlrNewSol(SCIP* scip,
                                  std::unordered_map<std::string, SCIP_VAR*>* variables_,
                                  std::unordered_map<std::string, double>* currentValues_,
                                  SolutionHistory* solutions_, const bool* interruptAtRecord_,
-                                 int* interruptsAsked_)
+                                 int* interruptsAsked_, const std::atomic<bool>* const* stopRequested_)
     : scip::ObjEventhdlr(scip, "New solution", "Event handler for new solutions in Layout Problem"),
       variables(variables_), currentValues(currentValues_), solutions(solutions_),
-      interruptAtRecord(interruptAtRecord_), interruptsAsked(interruptsAsked_)
+      interruptAtRecord(interruptAtRecord_), interruptsAsked(interruptsAsked_), stopRequested(stopRequested_)
 {
 }
 
 SCIP_DECL_EVENTINIT(EventhdlrNewSol::scip_init)
 {
     SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_BESTSOLFOUND, eventhdlr, nullptr, nullptr));
+    SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_PRESOLVEROUND, eventhdlr, nullptr, nullptr));
     // A held start is the first layout before the solver has any. Where the
     // search begins again from the problem, what was recorded stays: the
     // start, or a better layout, is not recorded a second time.
@@ -33,11 +34,17 @@ SCIP_DECL_EVENTINIT(EventhdlrNewSol::scip_init)
 SCIP_DECL_EVENTEXIT(EventhdlrNewSol::scip_exit)
 {
     SCIP_CALL(SCIPdropEvent(scip, SCIP_EVENTTYPE_BESTSOLFOUND, eventhdlr, nullptr, -1));
+    SCIP_CALL(SCIPdropEvent(scip, SCIP_EVENTTYPE_PRESOLVEROUND, eventhdlr, nullptr, -1));
     return SCIP_OKAY;
 }
 
 SCIP_DECL_EVENTEXEC(EventhdlrNewSol::scip_exec)
 {
+    if (SCIPeventGetType(event) == SCIP_EVENTTYPE_PRESOLVEROUND) {
+        if (stopRequested != nullptr && *stopRequested != nullptr && (*stopRequested)->load())
+            SCIP_CALL(SCIPinterruptSolve(scip));
+        return SCIP_OKAY;
+    }
     return recordSafely(scip, nullptr);
 }
 

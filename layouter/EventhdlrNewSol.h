@@ -2,6 +2,7 @@
 
 #include <objscip/objscip.h>
 
+#include <atomic>
 #include <string>
 #include <unordered_map>
 
@@ -21,7 +22,8 @@ public:
     EventhdlrNewSol(SCIP* scip, std::unordered_map<std::string, SCIP_VAR*>* variables,
                     std::unordered_map<std::string, double>* currentValues,
                     SolutionHistory* solutions, const bool* interruptAtRecord = nullptr,
-                    int* interruptsAsked = nullptr);
+                    int* interruptsAsked = nullptr,
+                    const std::atomic<bool>* const* stopRequested = nullptr);
 
     // Listens from the transformation of the problem on, not only while
     // solving: some heuristics find layouts before presolving. A whole start
@@ -42,6 +44,10 @@ public:
     // Counts those interrupts, where not null. The solve may still end at
     // its time limit when that comes first.
     int* interruptsAsked;
+    // Where it points at a set flag, presolving ends at its next round: the
+    // solve loop lets presolving run past its slices, so only this ends it
+    // on "Stop". Null, or pointing at null: never.
+    const std::atomic<bool>* const* stopRequested;
 
 private:
     // Records `start`, or the solver's best solution when it is null, if it

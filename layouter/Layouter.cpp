@@ -194,7 +194,7 @@ SCIP_RETCODE Layouter::includeRecorder(bool startsGiven)
     // The instance owns the handler from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjEventhdlr(
         scip, new EventhdlrNewSol(scip, &variables, &currentValues, solutions, &interruptAtNewLayout,
-                                   &newLayoutInterrupts),
+                                   &newLayoutInterrupts, &stopRequested),
         TRUE));
     if (tuneFirstLayout && (!startsGiven || tuneWithStarts))
         SCIP_CALL(includeFirstLayoutTuning(scip));

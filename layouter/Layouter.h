@@ -133,7 +133,8 @@ public:
     // Where set while a build runs (the optimiser's worker sets it), the
     // starts end early once it is: the plans make no further attempt, the
     // copy completes nothing more. The model is whole all the same, with the
-    // starts offered so far.
+    // starts offered so far. The solve loop points it at its own flag while
+    // it runs, and presolving ends at its next round once that is set.
     const std::atomic<bool>* stopRequested = nullptr;
     std::shared_ptr<bg::RequirementSet> requirementSet;
     std::shared_ptr<bg::Proposal> proposal;

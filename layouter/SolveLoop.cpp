@@ -15,6 +15,28 @@ namespace {
         SCIPmessagePrintError("Error <%d> in function call\n", (int)(code)); \
     } while (false)
 
+// Presolving runs to its end in one call, whatever the slice's time limit.
+// Cut short by the clock and taken up again, it goes on differently (SCIP's
+// probing, stopped halfway, fixes other variables), so the same programme
+// would end in a proof in one run and in a search without end in the next.
+// Only a new layout (at the same point of presolving every time) or "Stop"
+// ends it early; the slice then ends with it. Where it took the slice's
+// second, the slice searches on for one more.
+SCIP_RETCODE presolveWhole(Layouter& layouter, bool& sliceOver)
+{
+    sliceOver = false;
+    if (SCIPgetStage(layouter.scip) >= SCIP_STAGE_PRESOLVED)
+        return SCIP_OKAY;
+    SCIP_CALL(SCIPsetRealParam(layouter.scip, "limits/time", SCIPinfinity(layouter.scip)));
+    SCIP_CALL(SCIPpresolve(layouter.scip));
+    sliceOver = SCIPgetStage(layouter.scip) < SCIP_STAGE_PRESOLVED;
+    const double spent = SCIPgetSolvingTime(layouter.scip);
+    if (spent >= layouter.timeLimit)
+        layouter.timeLimit = static_cast<int>(spent) + 1;
+    SCIP_CALL(SCIPsetRealParam(layouter.scip, "limits/time", static_cast<double>(layouter.timeLimit)));
+    return SCIP_OKAY;
+}
+
 // One slice: raise the time limit and solve on. Returns the first failure.
 SCIP_RETCODE solveSlice(Layouter& layouter)
 {
@@ -23,7 +45,14 @@ SCIP_RETCODE solveSlice(Layouter& layouter)
         REPORT_SCIP_FAILURE(code);
         return code;
     }
-    code = SCIPsolve(layouter.scip);
+    bool sliceOver = false;
+    code = presolveWhole(layouter, sliceOver);
+    if (code != SCIP_OKAY) {
+        REPORT_SCIP_FAILURE(code);
+        return code;
+    }
+    if (!sliceOver)
+        code = SCIPsolve(layouter.scip);
     if (code != SCIP_OKAY) {
         REPORT_SCIP_FAILURE(code);
         return code;
@@ -70,6 +99,24 @@ private:
     Layouter& layouter;
 };
 
+// Points the Layouter's stop flag at the loop's for the length of one run,
+// so that "Stop" also ends a presolving that runs past its slice.
+class HearStop {
+public:
+    HearStop(Layouter& layouter_, const std::atomic<bool>& stopRequested)
+        : layouter(layouter_), before(layouter.stopRequested)
+    {
+        layouter.stopRequested = &stopRequested;
+    }
+    ~HearStop() { layouter.stopRequested = before; }
+    HearStop(const HearStop&) = delete;
+    HearStop& operator=(const HearStop&) = delete;
+
+private:
+    Layouter& layouter;
+    const std::atomic<bool>* before;
+};
+
 } // namespace
 
 SCIP_RETCODE runSolveLoop(Layouter& layouter, const std::atomic<bool>& stopRequested,
@@ -77,6 +124,7 @@ SCIP_RETCODE runSolveLoop(Layouter& layouter, const std::atomic<bool>& stopReque
 {
     layouter.solveFailure = SCIP_OKAY;
     const InterruptAtNewLayout interrupting(layouter);
+    const HearStop hearing(layouter, stopRequested);
     while (!layouter.solved) {
         if (stopRequested.load()) {
             layouter.applyBestSolution();

@@ -122,6 +122,46 @@ TEST(SolveLoop, TheTimeLimitGrowsPerSliceAndAContinuedRunGoesOnFromIt)
     EXPECT_EQ(optimiser.layouter.timeLimit, 4);
 }
 
+// A slice's clock must not cut presolving short: taken up again, it goes on
+// differently, and the same programme then ends in a proof in one run and
+// in a search without end in the next. Even a slice given no time at all
+// ends with presolving done, and the search then has its second.
+TEST(SolveLoop, ASliceNeverEndsHalfwayThroughPresolving)
+{
+    Optimiser optimiser(busyProposal());
+    optimiser.layouter.endSliceAtNewLayout = false;
+    optimiser.layouter.timeLimit = 0;
+    std::atomic<bool> stop{false};
+    std::vector<SCIP_STAGE> stages;
+    runSolveLoop(optimiser.layouter, stop, [&] {
+        stages.push_back(SCIPgetStage(optimiser.layouter.scip));
+        stop = true;
+    });
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_GE(stages[0], SCIP_STAGE_PRESOLVED) << "stage " << stages[0];
+    double limit = 0;
+    SCIPgetRealParam(optimiser.layouter.scip, "limits/time", &limit);
+    EXPECT_EQ(limit, 1.0) << "after presolving, the search had the rest of a second";
+    EXPECT_EQ(optimiser.layouter.timeLimit, 2);
+}
+
+// "Stop" still ends presolving, at the end of its round, while the loop runs.
+TEST(SolveLoop, AStopEndsPresolvingAtTheEndOfItsRound)
+{
+    Optimiser optimiser(busyProposal());
+    std::atomic<bool> stop{true};
+    optimiser.layouter.stopRequested = &stop;
+    SCIPsetRealParam(optimiser.layouter.scip, "limits/time", 60.0);
+    ASSERT_EQ(SCIPpresolve(optimiser.layouter.scip), SCIP_OKAY);
+    EXPECT_EQ(SCIPgetStatus(optimiser.layouter.scip), SCIP_STATUS_USERINTERRUPT);
+    EXPECT_LT(SCIPgetStage(optimiser.layouter.scip), SCIP_STAGE_PRESOLVED);
+
+    // Without the flag, presolving goes on from there to its end.
+    stop = false;
+    ASSERT_EQ(SCIPpresolve(optimiser.layouter.scip), SCIP_OKAY);
+    EXPECT_GE(SCIPgetStage(optimiser.layouter.scip), SCIP_STAGE_PRESOLVED);
+}
+
 // Whether, in a fresh run of that programme, some slice ends at a new
 // layout within its first four layouts (or sixty slices).
 bool someSliceEndsAtANewLayout()
