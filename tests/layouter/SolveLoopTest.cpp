@@ -160,6 +160,17 @@ TEST(SolveLoop, AStopEndsPresolvingAtTheEndOfItsRound)
     stop = false;
     ASSERT_EQ(SCIPpresolve(optimiser.layouter.scip), SCIP_OKAY);
     EXPECT_GE(SCIPgetStage(optimiser.layouter.scip), SCIP_STAGE_PRESOLVED);
+
+    // The loop lends the recorder its own flag for the length of a run.
+    Optimiser looped(busyProposal());
+    std::atomic<bool> loopStop{false};
+    const std::atomic<bool>* heard = nullptr;
+    runSolveLoop(looped.layouter, loopStop, [&] {
+        heard = looped.layouter.stopRequested;
+        loopStop = true;
+    });
+    EXPECT_EQ(heard, &loopStop);
+    EXPECT_EQ(looped.layouter.stopRequested, nullptr) << "the Layouter keeps no flag after the run";
 }
 
 // Whether, in a fresh run of that programme, some slice ends at a new
