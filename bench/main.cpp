@@ -925,6 +925,8 @@ int runPopulation(const Options& options)
                 job.run.tuning = options.tuning == "off" ? tuningOff : options.tuning == "all" ? tuningAll : tuningOn;
                 if (!options.svgFolder.empty())
                     job.run.svgPath = options.svgFolder + "/" + programme.id + "-start-" + start + ".svg";
+                if (!options.statisticsFolder.empty())
+                    job.run.statisticsPath = options.statisticsFolder + "/" + programme.id + "-start-" + start + ".txt";
                 jobs.push_back(job);
                 entries.push_back({c, programme});
             }
