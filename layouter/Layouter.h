@@ -226,6 +226,12 @@ public:
     // floors must be filled. Cleared only to measure or test the zones and
     // the storeys alone.
     bool planSlotStart = true;
+    // Where no start is whole, the build asks presolving whether any layout
+    // exists before the slower starts (where rooms may leave space free,
+    // after the slot plan's quick attempts), and ends the starts where it
+    // proves none (start/StartOffers.cpp). Cleared only to measure or test
+    // the starts without it.
+    bool presolveBeforeSlowStarts = true;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
     // Worker thread only.

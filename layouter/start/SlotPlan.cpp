@@ -2168,15 +2168,16 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
             most = std::max(most, way.planner->placedMost());
         return most;
     };
-    // Offers the fullest attempt to `acceptPartial`, its time not counted.
-    double partialTime = 0.0;
+    // Offers the fullest attempt to `acceptPartial`, its time not counted
+    // (nor the quick check's: both go to asideTime).
+    double asideTime = 0.0;
     int offeredPlaced = -1;
     const auto offerPartial = [&] {
         const double before = threadSeconds();
         result.partial = fullest();
         offeredPlaced = placedMost();
         result.partialTaken = !result.partial.empty() && options.acceptPartial(result.partial);
-        partialTime += threadSeconds() - before;
+        asideTime += threadSeconds() - before;
         return result.partialTaken;
     };
     const double start = threadSeconds();
@@ -2184,8 +2185,17 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     double limit = options.seconds, searchLimit = options.searchSeconds;
     bool more = false; // the attempts after the first offer of the fullest
     int fresh = 0;     // the attempts that set out anew
+    bool quickAsked = !options.afterQuick, endedAfterQuick = false;
     for (int number = 0; number < options.attempts; ++number) {
-        const double spent = threadSeconds() - start - partialTime;
+        if (!quickAsked && number > 0 && threadSeconds() - start - asideTime - taken >= options.quickSeconds) {
+            quickAsked = true;
+            const double before = threadSeconds();
+            endedAfterQuick = options.afterQuick();
+            asideTime += threadSeconds() - before;
+            if (endedAfterQuick)
+                break;
+        }
+        const double spent = threadSeconds() - start - asideTime;
         const bool stopped = number > 0 && options.stopped && options.stopped();
         if (number > 0 && (spent >= limit || spent - taken >= searchLimit || stopped)) {
             if (stopped || more || !options.acceptPartial || options.moreSeconds <= 0.0 || offerPartial())
@@ -2228,7 +2238,7 @@ SlotPlanResult planSlots(const std::vector<std::shared_ptr<bg::Requirement>>& re
     for (const Way& way : ways)
         for (std::size_t i = 0; i < result.failures.size(); ++i)
             result.failures[i] += way.failures[i];
-    if (result.rooms.empty() && !result.partialTaken) {
+    if (result.rooms.empty() && !result.partialTaken && !endedAfterQuick) {
         if (!options.acceptPartial)
             result.partial = fullest();
         else if (placedMost() > offeredPlaced && !(options.stopped && options.stopped()))

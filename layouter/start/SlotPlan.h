@@ -62,6 +62,12 @@ struct SlotPlanOptions {
     // fullest attempt goes to it again if it placed more rooms.
     std::function<bool(const std::vector<PackedRoom>&)> acceptPartial;
     double moreSeconds = 0.0;
+    // Where given: asked once, when the attempts have taken `quickSeconds`
+    // (the callbacks' time not counted) and none has been accepted; its own
+    // time is not counted either. True ends the attempts, and nothing more
+    // goes to `acceptPartial`.
+    std::function<bool()> afterQuick;
+    double quickSeconds = 0.0;
 };
 
 struct SlotPlanResult {

@@ -103,6 +103,42 @@ double annealSeconds(std::size_t rooms, bool oneLevel)
     return rooms <= 12 ? 1.0 : rooms <= 24 ? (oneLevel ? 8.25 : 4.5) : 0.0;
 }
 
+// The slot plan's attempts before presolving is asked whether any layout
+// exists: nearly every layout of the benchmark's population that the starts
+// give comes within these (bench/README.md), and where the plan has none by
+// then, the starts after it run for seconds, in vain where there is none.
+double quickSlotSeconds(std::size_t rooms)
+{
+    return rooms <= 12 ? 0.05 : rooms <= 24 ? 0.15 : 0.25;
+}
+
+// Whether the instance's own presolving, run to its end without the strong
+// dual reductions, proves that no layout exists. Those reductions may cut
+// off every layout (HeldStart.h), so they are off for this verdict: it is
+// sound as it stands. Proven, the instance stays solved, its status
+// "infeasible", and the solve finds it so at once. Otherwise the problem is
+// untransformed again, with its settings as they were.
+SCIP_RETCODE presolvingProvesNoLayout(SCIP* scip, bool& proven)
+{
+    proven = false;
+    if (SCIPgetStage(scip) != SCIP_STAGE_PROBLEM)
+        return SCIP_OKAY;
+    SCIP_Bool strong = FALSE;
+    SCIP_Real timeLimit = 0.0;
+    SCIP_CALL(SCIPgetBoolParam(scip, "misc/allowstrongdualreds", &strong));
+    SCIP_CALL(SCIPgetRealParam(scip, "limits/time", &timeLimit));
+    SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", FALSE));
+    SCIP_CALL(SCIPsetRealParam(scip, "limits/time", SCIPinfinity(scip)));
+    SCIP_CALL(SCIPpresolve(scip));
+    proven = SCIPgetStage(scip) == SCIP_STAGE_SOLVED && SCIPgetStatus(scip) == SCIP_STATUS_INFEASIBLE;
+    if (!proven) {
+        SCIP_CALL(SCIPfreeTransform(scip));
+        SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", strong));
+    }
+    SCIP_CALL(SCIPsetRealParam(scip, "limits/time", timeLimit));
+    return SCIP_OKAY;
+}
+
 // The copy's solving time for the annealing's best arrangement without the
 // rooms it cannot fit: most such arrangements leave those rooms no place,
 // which the copy proves in a few hundredths of a second; where it finds one
@@ -140,9 +176,17 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
                                         const modelsupport::FloorData& floors,
                                         const std::vector<startlayout::ObstacleBox>& boxes)
 {
+    // The instance's own presolving first: where it proves that nothing
+    // fills the floors, the build ends with that proof (and the solve with
+    // it at once); the copy's, with its own settings, may still prove it
+    // where this does not.
     bool infeasible = false;
-    SCIP_CALL(completion->presolvedInfeasible(infeasible));
     slotStart = 1;
+    if (presolveBeforeSlowStarts)
+        SCIP_CALL(presolvingProvesNoLayout(scip, infeasible));
+    if (infeasible)
+        return SCIP_OKAY;
+    SCIP_CALL(completion->presolvedInfeasible(infeasible));
     if (infeasible)
         return SCIP_OKAY;
     const double t = parameters->innerWallStrength;
@@ -267,12 +311,21 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         options.seconds = slotSeconds(requirements.size()) * startSecondsFactor;
         options.moreSeconds = moreSlotSeconds(requirements.size()) * startSecondsFactor;
         options.stopped = [this] { return completion->stopped(); };
+        // No layout after the quick attempts: presolving first, since the
+        // starts after them would take seconds where none exists.
+        bool noLayout = false;
+        SCIP_RETCODE failed = SCIP_OKAY;
+        options.quickSeconds = quickSlotSeconds(requirements.size()) * startSecondsFactor;
+        if (presolveBeforeSlowStarts)
+            options.afterQuick = [&] {
+                failed = presolvingProvesNoLayout(scip, noLayout);
+                return failed != SCIP_OKAY || noLayout;
+            };
         // No attempt placed every room: the fullest one's arrangement, its
         // rooms sized anew and the rest placed by the copy. Where that
         // arrangement leaves the rest no place, the copy often proves so
         // before its time is out.
         bool accepted = false;
-        SCIP_RETCODE failed = SCIP_OKAY;
         options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
             failed = completeArrangement(rooms, partialSlotSeconds(requirements.size()), accepted);
             return failed != SCIP_OKAY || accepted;
@@ -280,6 +333,10 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         const startlayout::SlotPlanResult plan =
             startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
         SCIP_CALL(failed);
+        if (noLayout) {
+            slotStart = 1;
+            return SCIP_OKAY;
+        }
         if (!plan.rooms.empty())
             SCIP_CALL(startlayout::offerCompleteSolution(
                 scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
@@ -292,6 +349,10 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // unless presolving alone proves that nothing fills it.
     if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace == 0)
         SCIP_CALL(fillFromSlotPlan(requirements, floors, boxes));
+    // Presolving has proven that no layout exists (above): the instance is
+    // solved, and no start is left to try.
+    if (SCIPgetStage(scip) != SCIP_STAGE_PROBLEM)
+        return SCIP_OKAY;
     // The annealing, whose layouts satisfy every row as they stand, where the
     // rooms may leave space free and no start holds one yet.
     annealStart = 0;

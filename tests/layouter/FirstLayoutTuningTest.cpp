@@ -166,6 +166,9 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
     Layouter withSpace(oneFloor(), 1);
     Layouter assignment(twoFloorsAnyFloor(), 0);
     withoutStarts.packStartLayout = false;
+    // Presolving alone proves that nothing fills 12 x 12 m, and then the
+    // build ends there; the settings are those of a floor it proves nothing of.
+    lean.presolveBeforeSlowStarts = false;
     withSpace.tuneWithStarts = true;
     assignment.mode = floorAssignmentMode;
     for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment}) {
@@ -204,7 +207,8 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
 // Where no start holds a layout, the search has to find the first one after
 // all, and gets them on the fixed-floor model with space left free too.
 // b07-2-520L has none: its living room wishes the east facade and is deeper
-// than the L's east wall is long.
+// than the L's east wall is long. (Presolving proves that before the slower
+// starts; here the build goes on as for a programme it proves nothing of.)
 TEST(FirstLayoutTuning, TheFreeSpaceModelHasThemWhereNoStartHoldsALayout)
 {
     const bench::Programme programme =
@@ -212,6 +216,7 @@ TEST(FirstLayoutTuning, TheFreeSpaceModelHasThemWhereNoStartHoldsALayout)
     SolutionHistory history;
     Layouter layouter(programme.project->proposals.front(), 1);
     layouter.solutions = &history;
+    layouter.presolveBeforeSlowStarts = false;
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     EXPECT_NE(layouter.slotStart, 2);
     EXPECT_NE(layouter.zoneStart, 2);

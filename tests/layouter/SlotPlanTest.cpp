@@ -554,6 +554,100 @@ TEST(SlotPlan, OffersItsFullestAttemptThenGoesOnWhereItIsDeclined)
     }
 }
 
+// Where no attempt has been accepted after the quick attempts, the plan
+// asks once whether to go on (presolving answers it in the application),
+// its answer's time not counted. Told to end, it offers nothing more; told
+// to go on, it goes on to its fullest attempt as before. b22-1-5714's plan
+// places no layout.
+TEST(SlotPlan, AsksOnceAfterItsQuickAttemptsWhetherToGoOn)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{5714, 22, 1, false, ProgrammeKind::Brief});
+    const Inputs in = startInputs(programme.project->proposals.front());
+    const BuildingParameters& parameters = getBuildingParameters();
+    for (const bool end : {true, false}) {
+        startlayout::SlotPlanOptions options;
+        options.seconds = 0.1 * kovra_test::budgetFactor();
+        options.quickSeconds = 0.02 * kovra_test::budgetFactor();
+        int asked = 0, attemptsWhenAsked = 0;
+        startlayout::SlotPlanResult result;
+        options.afterQuick = [&] {
+            ++asked;
+            attemptsWhenAsked = result.attempts;
+            return end;
+        };
+        int offered = 0;
+        options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>&) {
+            ++offered;
+            return false;
+        };
+        int stoppedAsked = 0;
+        options.stopped = [&] {
+            ++stoppedAsked;
+            return false;
+        };
+        result = startlayout::planSlots(in.proposal->requirementSet->getRequirements(), in.floors, in.obstacles,
+                                        parameters.innerWallStrength, parameters.doorWidth, options);
+        ASSERT_TRUE(result.rooms.empty());
+        EXPECT_EQ(asked, 1) << end;
+        if (end) {
+            EXPECT_EQ(offered, 0) << "ended: nothing offered";
+            EXPECT_FALSE(result.partialTaken);
+        } else {
+            EXPECT_EQ(offered, 1) << "went on to its fullest attempt";
+            EXPECT_GT(stoppedAsked, 1) << "the attempts went on after the question";
+        }
+    }
+}
+
+// Where the quick attempts lay nothing out and presolving alone proves
+// that no layout exists, the starts end there: the slow ones would take
+// seconds for nothing. The instance stays solved, "infeasible", and the solve
+// loop ends with that at its first slice. A hall deeper than the floor
+// stands for such a programme. Where presolving proves nothing (b22-1-5714,
+// whose quick attempts place no layout), the model is handed on
+// untransformed, with the strong dual reductions and the time limit as
+// they were.
+TEST(SlotPlan, WherePresolvingProvesNoLayoutTheStartsEndAfterTheQuickAttempts)
+{
+    const auto building = kovra_test::makeRectBuilding(14.0, 9.0);
+    const auto proposal = kovra_test::makeProposal(
+        building, kovra_test::makeRequirementSet({rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1}),
+                                                  rangedRoom(1, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+                                                  rangedRoom(2, "Hall", {3.0, 5.0}, {9.5, 12.0}, {})}));
+    SolutionHistory history;
+    Layouter proven(proposal, 1);
+    proven.solutions = &history;
+    proven.startSecondsFactor = kovra_test::budgetFactor();
+    ASSERT_EQ(proven.buildModel(), SCIP_OKAY);
+    EXPECT_EQ(SCIPgetStage(proven.scip), SCIP_STAGE_SOLVED);
+    EXPECT_EQ(SCIPgetStatus(proven.scip), SCIP_STATUS_INFEASIBLE);
+    EXPECT_EQ(proven.slotStart, 1);
+    EXPECT_EQ(proven.annealStart, 0) << "no start after the slot plan";
+    EXPECT_EQ(proven.zoneStart, 0);
+    std::atomic<bool> stop{false};
+    int slices = 0;
+    ASSERT_EQ(runSolveLoop(proven, stop, [&] { ++slices; }), SCIP_OKAY);
+    EXPECT_TRUE(proven.solved);
+    EXPECT_EQ(slices, 1);
+    EXPECT_EQ(SCIPgetStatus(proven.scip), SCIP_STATUS_INFEASIBLE);
+    EXPECT_TRUE(history.empty());
+
+    Layouter open(bench::makeProgramme(ProgrammeRecipe{5714, 22, 1, false, ProgrammeKind::Brief})
+                      .project->proposals.front(),
+                  1);
+    open.startSecondsFactor = kovra_test::budgetFactor();
+    open.annealMoves = 1000; // the annealing after the check, short
+    ASSERT_EQ(open.buildModel(), SCIP_OKAY);
+    EXPECT_EQ(SCIPgetStage(open.scip), SCIP_STAGE_PROBLEM);
+    SCIP_Bool strong = FALSE;
+    ASSERT_EQ(SCIPgetBoolParam(open.scip, "misc/allowstrongdualreds", &strong), SCIP_OKAY);
+    EXPECT_TRUE(strong);
+    SCIP_Real timeLimit = 0.0;
+    ASSERT_EQ(SCIPgetRealParam(open.scip, "limits/time", &timeLimit), SCIP_OKAY);
+    EXPECT_TRUE(SCIPisInfinity(open.scip, timeLimit));
+}
+
 // The same at the end of the chain: the WC's corridor holds the band
 // alone, so that the child's room stands in a column beyond one of its
 // ends and the entrance, with the study joined to it, beyond the other; the
@@ -682,7 +776,7 @@ TEST(SlotPlan, TheCopyPlacesTheRoomsItsFullestAttemptLeft)
 // arrangements, sized anew in the copy, fill the floor. b09-1-108L (an L)
 // and p11-1-201 had no layout within 30 s without them. A programme whose
 // floors presolving alone proves unfillable (p07-2-001) gets no start and
-// costs no arrangements.
+// costs no arrangements: the build ends with the proof.
 TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
 {
     for (const ProgrammeRecipe& recipe : {ProgrammeRecipe{108, 9, 1, true, ProgrammeKind::Brief},
@@ -704,6 +798,8 @@ TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
     ASSERT_EQ(unfillable.buildModel(), SCIP_OKAY);
     EXPECT_EQ(unfillable.slotStart, 1);
     EXPECT_EQ(findHeldStart(unfillable.scip), nullptr);
+    EXPECT_EQ(SCIPgetStatus(unfillable.scip), SCIP_STATUS_INFEASIBLE) << "the build ends with the proof";
+    EXPECT_EQ(unfillable.zoneStart, 0) << "no start after it";
 }
 
 // A room whose limits fix its length (least and greatest the same) has
