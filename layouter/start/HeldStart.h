@@ -64,6 +64,9 @@ public:
     // Nodes the search has to find a layout of its own; after them it takes
     // the start if it has none.
     static constexpr SCIP_Longint defaultHandOverNodes = 1000;
+    // The same up to 12 rooms, where the search runs through nodes several
+    // times as fast and proves within minutes (Layouter::offerStartLayouts).
+    static constexpr SCIP_Longint smallHandOverNodes = 5000;
     SCIP_Longint handOverNodes = defaultHandOverNodes;
 
 private:

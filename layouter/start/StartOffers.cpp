@@ -439,6 +439,15 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         }
         SCIP_CALL(includeStoreyStart(scip, variables, roomsByLevel, floors, slack));
     }
+    // Up to 12 rooms the search's own first layout mostly comes within a
+    // few hundred nodes, but on some programmes after 1,000, and then the
+    // start, handed over before it, led the proof another way: p08-1-13001
+    // searched 1.11 times the nodes (bench/README.md). There the search
+    // runs through 5,000 nodes within seconds.
+    if (requirements.size() <= 12)
+        if (HeldStart* held = findHeldStart(scip);
+            held != nullptr && held->handOverNodes == HeldStart::defaultHandOverNodes)
+            held->handOverNodes = HeldStart::smallHandOverNodes;
     // The completion keeps the start's rectangles as they are: widened
     // bounds would leave it a nonconvex problem of its own, which took a
     // second and more on eight rooms; fixed, only the facade choices remain.

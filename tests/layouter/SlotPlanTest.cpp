@@ -179,6 +179,13 @@ TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
     EXPECT_EQ(layouter.zoneStart, 0) << "the zones are not tried after it";
     const auto problems = kovra_test::heldStartProblems(layouter);
     EXPECT_TRUE(problems.empty()) << programme.id << "\n" << kovra_test::describe(problems);
+    // Up to 12 rooms the search has more nodes to find a layout of its own
+    // before it takes the start.
+    const HeldStart* held = findHeldStart(layouter.scip);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->handOverNodes, proposal->requirementSet->getRequirements().size() <= 12
+                                       ? HeldStart::smallHandOverNodes
+                                       : HeldStart::defaultHandOverNodes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Population, SlotPlanTest,
