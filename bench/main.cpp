@@ -873,6 +873,19 @@ int printProofs(const std::vector<Job>& jobs, std::size_t count, IdOf idOf)
     return wrong == 0 ? 0 : 1;
 }
 
+// Makes the folder where it is not there yet (nothing for an empty name).
+// Another run started beside this one may make it meanwhile: what counts is
+// that it is there afterwards.
+void makeFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (!std::filesystem::is_directory(folder))
+        throw std::runtime_error("cannot make " + folder + (failed ? ": " + failed.message() : ""));
+}
+
 int runPopulation(const Options& options)
 {
     const bool fillAll = options.fill == "on";
@@ -884,16 +897,8 @@ int runPopulation(const Options& options)
         throw std::invalid_argument("--classes names no class (6-12/1, 6-12/2, 16-24/1, 16-24/2, 30-40/1, 30-40/2)");
     // The folders the programmes and their drawings go into; an SVG folder
     // that is not there would leave every drawing unwritten without a word.
-    // Another run started beside this one may make the folder meanwhile: what
-    // counts is that it is there afterwards.
-    for (const std::string& folder : {options.populationFolder, options.svgFolder}) {
-        if (folder.empty())
-            continue;
-        std::error_code failed;
-        std::filesystem::create_directories(folder, failed);
-        if (!std::filesystem::is_directory(folder))
-            throw std::runtime_error("cannot make " + folder + (failed ? ": " + failed.message() : ""));
-    }
+    for (const std::string& folder : {options.populationFolder, options.svgFolder})
+        makeFolder(folder);
     // The cases point into these, and jobs into the cases: neither may move.
     static std::deque<std::string> names;
     static std::deque<CaseInfo> infos;
@@ -1038,6 +1043,9 @@ int runPopulation(const Options& options)
 
 int run(const Options& options)
 {
+    // Made before any run: a folder that is not there would fail every run
+    // only after its solve, each reported as an error.
+    makeFolder(options.statisticsFolder);
     if (options.population > 0)
         return runPopulation(options);
     if (options.list) {
