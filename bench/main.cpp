@@ -833,14 +833,16 @@ std::string secondsOrNever(double value)
 
 // Proofs with the start on against off, per programme that both proved
 // (optimal or infeasible) within the budget: nodes, solver CPU seconds and
-// their ratios, and whether the optima agree.
+// their ratios, the build's seconds (where the starts are made) and the
+// ratio of the whole, and whether the optima agree.
 template <class IdOf>
 int printProofs(const std::vector<Job>& jobs, std::size_t count, IdOf idOf)
 {
-    std::printf("\nproofs, start on against off (solver CPU s)\n%-11s %-10s %9s %9s %6s %8s %8s %6s %12s %12s\n",
-                "programme", "status", "nodes on", "nodes off", "ratio", "cpu on", "cpu off", "ratio", "optimum on",
-                "optimum off");
-    int wrong = 0, proved = 0, slower = 0;
+    std::printf("\nproofs, start on against off (solver CPU s; the build's s; whole: the two added)\n"
+                "%-11s %-10s %9s %9s %6s %8s %8s %6s %8s %9s %6s %12s %12s\n",
+                "programme", "status", "nodes on", "nodes off", "ratio", "cpu on", "cpu off", "ratio", "build on",
+                "build off", "whole", "optimum on", "optimum off");
+    int wrong = 0, proved = 0, slower = 0, slowerWhole = 0;
     std::vector<double> nodeRatios, cpuRatios;
     for (std::size_t i = 0; i < count; ++i) {
         if (!jobs[i].run.start)
@@ -856,20 +858,26 @@ int printProofs(const std::vector<Job>& jobs, std::size_t count, IdOf idOf)
             ++proved;
             const double nodeRatio = off.nodes > 0 ? static_cast<double>(on.nodes) / off.nodes : NAN;
             const double cpuRatio = off.solverSeconds > 0 ? on.solverSeconds / off.solverSeconds : NAN;
+            const double offWhole = off.buildSeconds + off.solverSeconds;
+            const double wholeRatio = offWhole > 0 ? (on.buildSeconds + on.solverSeconds) / offWhole : NAN;
+            slowerWhole += wholeRatio > 1.05 ? 1 : 0;
             nodeRatios.push_back(nodeRatio);
             cpuRatios.push_back(cpuRatio);
             const bool same = on.status == off.status &&
                               (on.status != "optimal" || std::fabs(on.primal - off.primal) <= 1e-6 * (1 + std::fabs(off.primal)));
             wrong += same ? 0 : 1;
             slower += nodeRatio > 1.05 ? 1 : 0;
-            std::printf("%-11s %-10s %9lld %9lld %6s %8s %8s %6s %12s %12s%s\n", idOf(i).c_str(), on.status.c_str(),
-                        on.nodes, off.nodes, fixed(nodeRatio, 2).c_str(), fixed(on.solverSeconds, 2).c_str(),
-                        fixed(off.solverSeconds, 2).c_str(), fixed(cpuRatio, 2).c_str(), fixed(on.primal, 3).c_str(),
+            std::printf("%-11s %-10s %9lld %9lld %6s %8s %8s %6s %8s %9s %6s %12s %12s%s\n", idOf(i).c_str(),
+                        on.status.c_str(), on.nodes, off.nodes, fixed(nodeRatio, 2).c_str(),
+                        fixed(on.solverSeconds, 2).c_str(), fixed(off.solverSeconds, 2).c_str(),
+                        fixed(cpuRatio, 2).c_str(), fixed(on.buildSeconds, 2).c_str(),
+                        fixed(off.buildSeconds, 2).c_str(), fixed(wholeRatio, 2).c_str(), fixed(on.primal, 3).c_str(),
                         fixed(off.primal, 3).c_str(), same ? "" : "  DIFFERENT ANSWER");
         }
     }
-    std::printf("\n%d programmes proved both ways; %d searched more than 1.05 times the nodes with the start; %d "
-                "different answers\n", proved, slower, wrong);
+    std::printf("\n%d programmes proved both ways; %d searched more than 1.05 times the nodes with the start, %d "
+                "took more than 1.05 times the time with the build; %d different answers\n",
+                proved, slower, slowerWhole, wrong);
     return wrong == 0 ? 0 : 1;
 }
 
