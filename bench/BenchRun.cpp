@@ -363,6 +363,11 @@ RunResult runInProcess(const RunConfig& run)
         // it would measure nothing the application offers.
         if (result.buildCode != SCIP_OKAY || layouter.scip == nullptr)
             return result;
+        // Where presolving proved in the build that no layout exists, the
+        // solver's clock holds that presolving, which the build's time holds
+        // already.
+        const double solvedInBuild =
+            SCIPgetStage(layouter.scip) > SCIP_STAGE_PROBLEM ? SCIPgetSolvingTime(layouter.scip) : 0.0;
         Timeline timeline;
         if (includeTimeline(layouter.scip, &timeline) != SCIP_OKAY) {
             result.error = "cannot include the bench's event handler";
@@ -375,6 +380,7 @@ RunResult runInProcess(const RunConfig& run)
             runContinuous(layouter, run.budget, result);
         result.wallSeconds = secondsSince(timeline.start);
         readOutcome(layouter, timeline, run.budget, result);
+        result.solverSeconds -= solvedInBuild;
         // A continuous solve shows its layouts only at its end; what counts
         // there is when the solver had one.
         if (run.method == Method::Continuous)
