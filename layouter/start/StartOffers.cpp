@@ -307,6 +307,8 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // No whole start yet: the slot plan, whose layouts satisfy every row as
     // they stand, where the rooms may leave space free.
     slotStart = 0;
+    annealStart = 0;
+    zoneStart = 0;
     if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace != 0) {
         startlayout::SlotPlanOptions options;
         options.seconds = slotSeconds(requirements.size()) * startSecondsFactor;
@@ -356,8 +358,6 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         return SCIP_OKAY;
     // The annealing, whose layouts satisfy every row as they stand, where the
     // rooms may leave space free and no start holds one yet.
-    annealStart = 0;
-    zoneStart = 0;
     const double annealFor = annealSeconds(requirements.size(), floors.levels.size() == 1);
     const auto anneal = [&]() -> SCIP_RETCODE {
         if (!packStartLayout || !planSlotStart || !offerCompleteStarts || completeStartsOffered != 0 ||
