@@ -336,11 +336,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         const startlayout::SlotPlanResult plan =
             startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
         SCIP_CALL(failed);
-        if (noLayout) {
-            slotStart = 1;
-            return SCIP_OKAY;
-        }
-        if (!plan.rooms.empty())
+        if (!noLayout && !plan.rooms.empty())
             SCIP_CALL(startlayout::offerCompleteSolution(
                 scip, variables, startlayout::modelValues(requirements, plan.rooms, boxes, t, parameters->doorWidth),
                 accepted));
