@@ -25,6 +25,9 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,11 @@ double quickSlotSeconds(std::size_t rooms)
 // sound as it stands. Proven, the instance stays solved, its status
 // "infeasible", and the solve finds it so at once. Otherwise the problem is
 // untransformed again, with its settings as they were.
+//
+// No heuristic runs meanwhile: a layout one found here would outlive the
+// untransforming as the search's incumbent from its start, and lead the
+// proof elsewhere than without the starts (p11-2-13703 with "Fill All":
+// 77 nodes against 24, bench/README.md).
 SCIP_RETCODE presolvingProvesNoLayout(SCIP* scip, bool& proven)
 {
     proven = false;
@@ -127,6 +135,16 @@ SCIP_RETCODE presolvingProvesNoLayout(SCIP* scip, bool& proven)
     SCIP_Real timeLimit = 0.0;
     SCIP_CALL(SCIPgetBoolParam(scip, "misc/allowstrongdualreds", &strong));
     SCIP_CALL(SCIPgetRealParam(scip, "limits/time", &timeLimit));
+    std::vector<std::pair<std::string, int>> frequencies;
+    SCIP_HEUR** heuristics = SCIPgetHeurs(scip);
+    for (int i = 0; i < SCIPgetNHeurs(scip); ++i) {
+        std::string name = std::string("heuristics/") + SCIPheurGetName(heuristics[i]) + "/freq";
+        int frequency = -1;
+        SCIP_CALL(SCIPgetIntParam(scip, name.c_str(), &frequency));
+        frequencies.emplace_back(std::move(name), frequency);
+    }
+    for (const auto& [name, frequency] : frequencies)
+        SCIP_CALL(SCIPsetIntParam(scip, name.c_str(), -1));
     SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", FALSE));
     SCIP_CALL(SCIPsetRealParam(scip, "limits/time", SCIPinfinity(scip)));
     SCIP_CALL(SCIPpresolve(scip));
@@ -135,6 +153,8 @@ SCIP_RETCODE presolvingProvesNoLayout(SCIP* scip, bool& proven)
         SCIP_CALL(SCIPfreeTransform(scip));
         SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", strong));
     }
+    for (const auto& [name, frequency] : frequencies)
+        SCIP_CALL(SCIPsetIntParam(scip, name.c_str(), frequency));
     SCIP_CALL(SCIPsetRealParam(scip, "limits/time", timeLimit));
     return SCIP_OKAY;
 }
