@@ -2,6 +2,7 @@
 #include "Programmes.h"
 #include "model/Constants.h"
 
+#include "layouter/start/FillPlanStart.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/AnnealedPlan.h"
 #include "layouter/start/SlotPlan.h"
@@ -229,6 +230,36 @@ void runContinuous(Layouter& layouter, double budget, RunResult& result)
     layouter.applyBestSolution();
 }
 
+// A layout the plans that fill the floors showed in the search is the
+// recorder's but not the solver's: it takes its place among the solver's by
+// its solving time, and what is no better than the layout before it goes,
+// as the recorder records only better ones.
+void addShownPlan(SCIP* scip, Timeline& timeline)
+{
+    const FillPlanStart* plans = findFillPlanStart(scip);
+    if (plans == nullptr || !plans->filled())
+        return;
+    const double objective = plans->shownObjective();
+    const Timeline::Found shown{std::chrono::duration<double>(plans->shownAt() - timeline.start).count(),
+                                plans->shownSolverSeconds(), objective, objective, "fillplans"};
+    std::vector<Timeline::Found> merged;
+    bool placed = false;
+    const auto keep = [&](const Timeline::Found& found) {
+        if (merged.empty() || SCIPisLT(scip, found.objective, merged.back().objective))
+            merged.push_back(found);
+    };
+    for (const Timeline::Found& found : timeline.found) {
+        if (!placed && found.solver > shown.solver) {
+            keep(shown);
+            placed = true;
+        }
+        keep(found);
+    }
+    if (!placed)
+        keep(shown);
+    timeline.found = std::move(merged);
+}
+
 void readOutcome(const Layouter& layouter, const Timeline& timeline, double budget, RunResult& result)
 {
     SCIP* scip = layouter.scip;
@@ -379,6 +410,7 @@ RunResult runInProcess(const RunConfig& run)
         else
             runContinuous(layouter, run.budget, result);
         result.wallSeconds = secondsSince(timeline.start);
+        addShownPlan(layouter.scip, timeline);
         readOutcome(layouter, timeline, run.budget, result);
         result.solverSeconds -= solvedInBuild;
         // A continuous solve shows its layouts only at its end; what counts

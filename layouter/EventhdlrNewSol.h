@@ -49,6 +49,11 @@ public:
     // on "Stop". Null, or pointing at null: never.
     const std::atomic<bool>* const* stopRequested;
 
+    // Records a layout that satisfies every row but is not the solver's (a
+    // plan's that fills the floors, start/FillPlanStart.h), if it is better
+    // than the last one recorded; while the solve runs.
+    SCIP_RETCODE recordShown(SCIP* scip, const Solution& shown) { return recordSafely(scip, &shown); }
+
 private:
     // Records `start`, or the solver's best solution when it is null, if it
     // is better than the last one recorded.

@@ -232,6 +232,12 @@ public:
     // proves none (start/StartOffers.cpp). Cleared only to measure or test
     // the starts without it.
     bool presolveBeforeSlowStarts = true;
+    // Where the floors must be filled, the plans that fill them run inside
+    // the search, after its first moments alone, and only where it has no
+    // layout of its own by then (start/FillPlanStart.h). Cleared, they run in
+    // the build, before the search: only to test or measure the plans
+    // themselves.
+    bool fillPlansInSearch = true;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
     // Worker thread only.

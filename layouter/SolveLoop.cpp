@@ -80,6 +80,11 @@ SCIP_RETCODE solveSlice(Layouter& layouter)
     // next one goes on to the same limit.
     if (layouter.solved || SCIPgetStatus(layouter.scip) != SCIP_STATUS_USERINTERRUPT)
         ++layouter.timeLimit;
+    // A heuristic that ran past the slice's limit (the plans that fill the
+    // floors run whole): the next slice still gets its second.
+    const double spent = SCIPgetSolvingTime(layouter.scip);
+    if (!layouter.solved && spent >= layouter.timeLimit)
+        layouter.timeLimit = static_cast<int>(spent) + 1;
     return SCIP_OKAY;
 }
 

@@ -41,10 +41,13 @@ SCIP_RETCODE CopyCompletion::complete(const std::unordered_map<std::string, doub
                                       std::unordered_map<SCIP_VAR*, double>& found)
 {
     found.clear();
-    if (scip == nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM || values.empty() || seconds <= 0.0 || stopped())
+    if (scip == nullptr || values.empty() || seconds <= 0.0 || stopped())
         return SCIP_OKAY;
-    if (sub == nullptr)
+    if (sub == nullptr) {
+        if (SCIPgetStage(scip) != SCIP_STAGE_PROBLEM)
+            return SCIP_OKAY;
         SCIP_CALL(makeCopy());
+    }
     struct Bounds {
         SCIP_VAR* var;
         double lower, upper;
@@ -91,6 +94,13 @@ SCIP_RETCODE CopyCompletion::complete(const std::unordered_map<std::string, doub
     if (found.size() != static_cast<std::size_t>(SCIPgetNOrigVars(scip)))
         found.clear();
     return SCIP_OKAY;
+}
+
+SCIP_RETCODE CopyCompletion::prepare()
+{
+    if (scip == nullptr || sub != nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM)
+        return SCIP_OKAY;
+    return makeCopy();
 }
 
 SCIP_RETCODE CopyCompletion::presolvedInfeasible(bool& infeasible)

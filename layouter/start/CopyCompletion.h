@@ -17,8 +17,9 @@
 // held (HeldStart.h), and the search is the one without it until it is
 // handed over.
 //
-// The copy is made at the first completion and freed with the object; the
-// original must stay in the problem stage meanwhile.
+// The copy is made at the first completion (or by prepare) and freed with
+// the object; the original must be in the problem stage then. Once made, it
+// also completes while the original is being solved.
 class CopyCompletion {
 public:
     CopyCompletion(SCIP* scip, const modelsupport::Registry& variables);
@@ -32,6 +33,8 @@ public:
     // copy's bounds are given back afterwards.
     SCIP_RETCODE complete(const std::unordered_map<std::string, double>& values, double seconds,
                           std::unordered_map<SCIP_VAR*, double>& found);
+    // Makes the copy now; the original must be in the problem stage.
+    SCIP_RETCODE prepare();
     // Whether the copy's presolving, with nothing fixed, proves that the
     // problem has no solution at all: then no start needs completing.
     SCIP_RETCODE presolvedInfeasible(bool& infeasible);

@@ -7,11 +7,13 @@
 
 #include "layouter/Layouter.h"
 
+#include "layouter/EventhdlrNewSol.h"
 #include "layouter/ModelNames.h"
 #include "layouter/ModelSupport.h"
 #include "layouter/start/AnnealedPlan.h"
 #include "layouter/start/CopyCompletion.h"
 #include "layouter/start/FillPlan.h"
+#include "layouter/start/FillPlanStart.h"
 #include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/SlotPlan.h"
@@ -23,8 +25,10 @@
 #include "model/Requirement.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,6 +163,70 @@ SCIP_RETCODE presolvingProvesNoLayout(SCIP* scip, bool& proven)
     return SCIP_OKAY;
 }
 
+// The plans that fill the floors, each kind on its own: their arrangements
+// go to the copy with the sizes free, until one fills the floors or the
+// copy has had its share of time; none takes more than a quarter of it.
+struct FillPlans {
+    enum class Kind { cuts, slots, wheels, zones };
+    std::vector<std::shared_ptr<bg::Requirement>> requirements;
+    modelsupport::FloorData floors;
+    std::vector<startlayout::ObstacleBox> boxes;
+    double wall = 0.0;
+    double doorWidth = 0.0;
+    double factor = 1.0;
+    CopyCompletion* copy = nullptr;
+    // The copy of plans run in the search, which outlive the build's.
+    std::unique_ptr<CopyCompletion> owned;
+    std::function<bool()> stopped;
+
+    SCIP_RETCODE run(Kind kind, std::unordered_map<SCIP_VAR*, double>& found) const
+    {
+        found.clear();
+        SCIP_RETCODE failed = SCIP_OKAY;
+        const auto sizeInCopy = [&](double budget) {
+            const double before = copy->spent();
+            return [&, budget, before](const std::vector<startlayout::PackedRoom>& rooms) {
+                const double left = budget - (copy->spent() - before);
+                if (left <= 0.0)
+                    return true;
+                failed = copy->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                        std::min(left, 0.25 * budget), found);
+                return failed != SCIP_OKAY || !found.empty() || copy->spent() - before >= budget;
+            };
+        };
+        if (kind == Kind::zones) {
+            const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, wall);
+            if (!plan.rooms.empty())
+                SCIP_CALL(startlayout::solveZones(*copy, requirements, floors, boxes, wall, zoneVariants,
+                                                  zoneSeconds(requirements.size()) * factor, found));
+            return SCIP_OKAY;
+        }
+        if (kind == Kind::slots) {
+            const double budget = fillSlotSeconds * factor;
+            startlayout::SlotPlanOptions options;
+            // The plan's own attempts as where space may stay free, and the
+            // time the copy takes besides.
+            options.seconds = slotSeconds(requirements.size()) * factor + budget;
+            options.searchSeconds = slotSeconds(requirements.size()) * factor;
+            options.accept = sizeInCopy(budget);
+            options.stopped = stopped;
+            (void)startlayout::planSlots(requirements, floors, boxes, wall, doorWidth, options);
+        } else {
+            const double seconds = kind == Kind::wheels ? fillWheelSeconds : fillPlanSeconds;
+            const double budget = fillCutSeconds * factor;
+            startlayout::FillPlanOptions options;
+            options.seconds = seconds * factor + budget;
+            options.searchSeconds = seconds * factor;
+            options.wheels = kind == Kind::wheels;
+            options.accept = sizeInCopy(budget);
+            options.stopped = stopped;
+            (void)startlayout::planFill(requirements, floors, boxes, wall, doorWidth, options);
+        }
+        SCIP_CALL(failed);
+        return SCIP_OKAY;
+    }
+};
+
 // The copy's solving time for the annealing's best arrangement without the
 // rooms it cannot fit: most such arrangements leave those rooms no place,
 // which the copy proves in a few hundredths of a second; where it finds one
@@ -210,59 +278,60 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         SCIP_CALL(completion->presolvedInfeasible(infeasible));
     if (infeasible)
         return SCIP_OKAY;
-    const double t = parameters->innerWallStrength;
-    std::unordered_map<SCIP_VAR*, double> found;
-    SCIP_RETCODE failed = SCIP_OKAY;
-    // Each arrangement goes to the copy, with the sizes free, until one
-    // fills the floors or the copy has had `budget` of time; none takes
-    // more than a quarter of it.
-    const auto sizeInCopy = [&](double budget) {
-        const double before = completion->spent();
-        return [&, budget, before](const std::vector<startlayout::PackedRoom>& rooms) {
-            const double left = budget - (completion->spent() - before);
-            if (left <= 0.0)
-                return true;
-            failed = completion->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
-                                          std::min(left, 0.25 * budget), found);
-            return failed != SCIP_OKAY || !found.empty() || completion->spent() - before >= budget;
-        };
-    };
-    const auto slicingPlans = [&](double seconds, bool wheels) {
-        const double budget = fillCutSeconds * startSecondsFactor;
-        startlayout::FillPlanOptions options;
-        options.seconds = seconds * startSecondsFactor + budget;
-        options.searchSeconds = seconds * startSecondsFactor;
-        options.wheels = wheels;
-        options.accept = sizeInCopy(budget);
-        options.stopped = [this] { return completion->stopped(); };
-        (void)startlayout::planFill(requirements, floors, boxes, t, parameters->doorWidth, options);
-    };
+    auto fill = std::make_shared<FillPlans>();
+    fill->requirements = requirements;
+    fill->floors = floors;
+    fill->boxes = boxes;
+    fill->wall = parameters->innerWallStrength;
+    fill->doorWidth = parameters->doorWidth;
+    fill->factor = startSecondsFactor;
+    const bool oneStorey = std::all_of(requirements.begin(), requirements.end(), [&](const auto& requirement) {
+        return requirement->getLevel() == requirements.front()->getLevel();
+    });
     // The slicing plans first: they leave no gap where the slot plan's
     // rows leave space free at their ends. Only for smaller programmes:
     // above that a plan near nought seldom comes (with the stairs in one
     // place on several storeys, still more seldom), and the slot plan's
-    // arrangements fill such floors where anything quick does.
+    // arrangements fill such floors where anything quick does. Last, on one
+    // storey, plans with rooms turning around a corridor, which neither the
+    // cuts nor the slot plan's rows give.
+    std::vector<FillPlans::Kind> kinds;
     if (requirements.size() <= fillPlanRooms)
-        slicingPlans(fillPlanSeconds, false);
-    if (failed == SCIP_OKAY && found.empty()) {
-        const double budget = fillSlotSeconds * startSecondsFactor;
-        startlayout::SlotPlanOptions options;
-        // The plan's own attempts as where space may stay free, and the time
-        // the copy takes besides.
-        options.seconds = slotSeconds(requirements.size()) * startSecondsFactor + budget;
-        options.searchSeconds = slotSeconds(requirements.size()) * startSecondsFactor;
-        options.accept = sizeInCopy(budget);
-        options.stopped = [this] { return completion->stopped(); };
-        (void)startlayout::planSlots(requirements, floors, boxes, t, parameters->doorWidth, options);
+        kinds.push_back(FillPlans::Kind::cuts);
+    kinds.push_back(FillPlans::Kind::slots);
+    if (requirements.size() <= fillPlanRooms && oneStorey)
+        kinds.push_back(FillPlans::Kind::wheels);
+    if (fillPlansInSearch) {
+        // In the search, after its first moments alone: their own copy,
+        // made now, and "Stop" heard through the solve loop's flag. The
+        // zones, which the build tries after the plans, come after them
+        // there too.
+        kinds.push_back(FillPlans::Kind::zones);
+        fill->owned = std::make_unique<CopyCompletion>(scip, variables);
+        SCIP_CALL(fill->owned->prepare());
+        fill->copy = fill->owned.get();
+        fill->stopped = [this] { return stopRequested != nullptr && stopRequested->load(); };
+        std::vector<FillPlanStart::Plan> plans;
+        for (const FillPlans::Kind kind : kinds)
+            plans.push_back([fill, kind](std::unordered_map<SCIP_VAR*, double>& found) {
+                return fill->run(kind, found);
+            });
+        auto* heuristic = new FillPlanStart(scip, std::move(plans), variables, [](SCIP* solving, const Solution& shown) {
+            auto* recorder = dynamic_cast<EventhdlrNewSol*>(SCIPfindObjEventhdlr(solving, "New solution"));
+            return recorder != nullptr ? recorder->recordShown(solving, shown) : SCIP_OKAY;
+        });
+        // The instance owns the heuristic from here on and deletes it when freed.
+        SCIP_CALL(SCIPincludeObjHeur(scip, heuristic, TRUE));
+        return SCIP_OKAY;
     }
-    // Last, on one storey, plans with rooms turning around a corridor,
-    // which neither the cuts nor the slot plan's rows give.
-    const bool oneStorey = std::all_of(requirements.begin(), requirements.end(), [&](const auto& requirement) {
-        return requirement->getLevel() == requirements.front()->getLevel();
-    });
-    if (failed == SCIP_OKAY && found.empty() && requirements.size() <= fillPlanRooms && oneStorey)
-        slicingPlans(fillWheelSeconds, true);
-    SCIP_CALL(failed);
+    fill->copy = completion;
+    fill->stopped = [this] { return completion->stopped(); };
+    std::unordered_map<SCIP_VAR*, double> found;
+    for (const FillPlans::Kind kind : kinds) {
+        SCIP_CALL(fill->run(kind, found));
+        if (!found.empty())
+            break;
+    }
     bool accepted = false;
     SCIP_CALL(holdCompleted(scip, variables, found, accepted));
     // Shown, never handed over: taken as the search's incumbent it brought
@@ -410,7 +479,9 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         SCIP_CALL(anneal());
     // Still none: the zones, whole where their rectangles keep every
     // limit, else their arrangements sized in the copy.
-    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2) {
+    const bool plansInSearch = findFillPlanStart(scip) != nullptr;
+    if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2 &&
+        !plansInSearch) {
         const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
         if (!plan.rooms.empty()) {
             bool accepted = false;
@@ -432,8 +503,10 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // proof that nothing fills it, so the settings for the first layout keep
     // only the fast heuristics there. Without the starts (as measured) the
     // settings stay the emphasis', as where a start holds the layout.
+    // (Where the plans run in the search, they keep only those heuristics
+    // when none of them fills it.)
     if (packStartLayout && allowFreeSpace == 0 && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2 &&
-        zoneStart != 2)
+        zoneStart != 2 && !plansInSearch)
         SCIP_CALL(leanFirstLayoutTuning(scip));
     // Rooms that may leave space free, and no whole start: the search gives
     // the first layout after all, so it looks for one with the settings

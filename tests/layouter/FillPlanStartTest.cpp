@@ -1,22 +1,106 @@
-// Where the floors must be filled, presolving is asked before the plans
-// whether any layout exists; that question leaves the search as it was.
+// The plans that fill the floors run inside the search: only where it has no
+// layout of its own after its first moments, their layout shown and never
+// the solver's, so that the search runs as without them; where none fills
+// the floors, the search goes on with the fast heuristics only.
 
+#include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 
 #include "bench/Programmes.h"
 #include "layouter/Layouter.h"
+#include "layouter/SolveLoop.h"
+#include "layouter/start/FillPlanStart.h"
+#include "layouter/start/FirstLayoutTuning.h"
+#include "layouter/start/HeldStart.h"
 #include "model/Project.h"
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
 #include <scip/scip.h>
 
+#include <atomic>
+#include <string>
+#include <vector>
+
 namespace {
 
 using bench::ProgrammeKind;
 using bench::ProgrammeRecipe;
 
-// Presolving asks before the fill plans whether the floors can be filled at all,
+struct Searched {
+    SCIP_STATUS status = SCIP_STATUS_UNKNOWN;
+    long long nodes = -1;
+    double primal = 0.0;
+    double dual = 0.0;
+    bool plans = false;
+    bool ran = false;
+    bool filled = false;
+    double shown = 0.0;
+    std::vector<Solution> layouts;
+    std::vector<std::string> problems;
+};
+
+// p07-1-13705: seven rooms on one floor, filled. Its search finds no layout
+// at its first node; a plan fills the floor. With the plans run at the
+// first node (`wait` 0) or the starts off, solved to its proof.
+Searched search(bool starts, double wait)
+{
+    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13705, 7, 1, false, ProgrammeKind::Planted});
+    EXPECT_EQ(programme.id, "p07-1-13705");
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 0);
+    layouter.solutions = &history;
+    layouter.packStartLayout = starts;
+    layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+    Searched out;
+    if (layouter.buildModel() != SCIP_OKAY)
+        return out;
+    FillPlanStart* plans = findFillPlanStart(layouter.scip);
+    out.plans = plans != nullptr;
+    if (plans != nullptr)
+        plans->waitSeconds = wait;
+    EXPECT_EQ(findHeldStart(layouter.scip), nullptr) << "the build holds no start";
+    out.status = kovra_test::solveFor(layouter, 600.0);
+    out.nodes = SCIPgetNNodes(layouter.scip);
+    out.primal = SCIPgetPrimalbound(layouter.scip);
+    out.dual = SCIPgetDualbound(layouter.scip);
+    out.layouts = history.snapshot();
+    if (plans != nullptr) {
+        out.ran = plans->ran();
+        out.filled = plans->filled();
+        out.shown = plans->shownObjective();
+    }
+    if (out.filled && !out.layouts.empty()) {
+        layouter.applySolution(out.layouts.front());
+        LayoutRules rules = kovra_test::rulesFor(layouter);
+        rules.facades = true;
+        rules.doors = true;
+        out.problems = kovra_test::checkLayout(layouter.proposal, rules);
+    }
+    return out;
+}
+
+TEST(FillPlanStart, ShowsItsLayoutFirstAndLeavesTheSearchAsWithoutIt)
+{
+    const Searched with = search(true, 0.0);
+    const Searched without = search(false, 0.0);
+    ASSERT_TRUE(with.plans);
+    EXPECT_FALSE(without.plans);
+    ASSERT_TRUE(with.filled) << "a plan fills the floor";
+    ASSERT_FALSE(with.layouts.empty());
+    EXPECT_DOUBLE_EQ(with.layouts.front().objective, with.shown) << "the plan's layout is the first shown";
+    EXPECT_TRUE(with.problems.empty()) << kovra_test::describe(with.problems);
+    // Shown, not the solver's: the proof is the one without it, node for node.
+    ASSERT_EQ(with.status, SCIP_STATUS_OPTIMAL);
+    ASSERT_EQ(without.status, SCIP_STATUS_OPTIMAL);
+    EXPECT_EQ(with.nodes, without.nodes);
+    EXPECT_DOUBLE_EQ(with.primal, without.primal);
+    EXPECT_DOUBLE_EQ(with.dual, without.dual);
+    EXPECT_NEAR(with.layouts.back().objective, with.primal, 1e-9) << "the search's better layouts follow";
+    EXPECT_LT(with.layouts.back().objective, with.shown);
+}
+
+// Presolving asks before the plans whether the floors can be filled at all,
 // with no heuristic running: one (the zero-objective heuristic) had found a
 // layout there that outlived the question as the search's incumbent, and
 // the proof then searched 77 nodes against 24 without the starts.
@@ -34,6 +118,52 @@ TEST(FillPlanStart, TheQuestionToPresolvingLeavesNoLayoutBehind)
     int zeroObjective = 0;
     ASSERT_EQ(SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &zeroObjective), SCIP_OKAY);
     EXPECT_NE(zeroObjective, -1) << "the heuristics' frequencies as they were";
+}
+
+// Where the search has a layout of its own by the end of its wait, the
+// plans never run.
+TEST(FillPlanStart, WaitsForTheSearchsOwnLayout)
+{
+    const Searched waited = search(true, 3600.0);
+    ASSERT_TRUE(waited.plans);
+    EXPECT_FALSE(waited.ran);
+    EXPECT_EQ(waited.status, SCIP_STATUS_OPTIMAL);
+}
+
+// b08-1-13708L (eight rooms on an L) has no layout, and presolving does not
+// prove it: no plan fills the floor, and the search then goes on with the
+// fast heuristics only, to the proof; the solve loop's slices still come
+// one second apart after the plans' seconds.
+TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchKeepsTheFastHeuristics)
+{
+    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
+    ASSERT_EQ(programme.id, "b08-1-13708L");
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 0);
+    layouter.solutions = &history;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    ASSERT_EQ(SCIPgetStage(layouter.scip), SCIP_STAGE_PROBLEM) << "presolving proves nothing here";
+    FillPlanStart* plans = findFillPlanStart(layouter.scip);
+    ASSERT_NE(plans, nullptr);
+    plans->waitSeconds = 0.0;
+    ASSERT_TRUE(isFirstLayoutTuningActive(layouter.scip));
+    int zeroObjective = 0;
+    ASSERT_EQ(SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &zeroObjective), SCIP_OKAY);
+    EXPECT_NE(zeroObjective, -1) << "the emphasis' heuristics while the plans wait";
+
+    std::atomic<bool> stop{false};
+    std::vector<double> ends;
+    ASSERT_EQ(runSolveLoop(layouter, stop, [&] { ends.push_back(SCIPgetSolvingTime(layouter.scip)); }), SCIP_OKAY);
+    EXPECT_TRUE(plans->ran());
+    EXPECT_FALSE(plans->filled());
+    EXPECT_TRUE(history.empty());
+    EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
+    ASSERT_EQ(SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &zeroObjective), SCIP_OKAY);
+    EXPECT_EQ(zeroObjective, -1) << "only the fast heuristics after the plans";
+    // Every slice but the last (which the proof may end at once) searches:
+    // none ends at a limit the plans' seconds have passed already.
+    for (std::size_t i = 1; i + 1 < ends.size(); ++i)
+        EXPECT_GT(ends[i] - ends[i - 1], 0.1) << "slice " << i;
 }
 
 } // namespace

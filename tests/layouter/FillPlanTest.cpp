@@ -193,6 +193,7 @@ TEST(FillPlan, FillsAWheelAroundTheCorridor)
     // the slot plan's arrangements, the wheels fill it at the build.
     Layouter filled(proposal, 0);
     filled.startSecondsFactor = kovra_test::budgetFactor();
+    filled.fillPlansInSearch = false; // at the build, to hold what they give
     ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
     ASSERT_EQ(filled.slotStart, 2) << "a plan filled the floor";
     const auto problems = kovra_test::heldStartProblems(filled);
@@ -261,6 +262,7 @@ TEST(FillPlan, FillsFloorsTheSlotPlanLeaves)
         SCOPED_TRACE(programme.id);
         Layouter filled(programme.project->proposals.front(), 0);
         filled.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+        filled.fillPlansInSearch = false; // at the build, to hold what they give
         ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
         ASSERT_EQ(filled.slotStart, 2) << "a plan filled the floor";
         const auto problems = kovra_test::heldStartProblems(filled);

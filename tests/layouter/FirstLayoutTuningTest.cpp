@@ -166,6 +166,8 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
     Layouter withSpace(oneFloor(), 1);
     Layouter assignment(twoFloorsAnyFloor(), 0);
     withoutStarts.packStartLayout = false;
+    // The plans at the build, so that the start holds its layout there.
+    started.fillPlansInSearch = false;
     // Presolving alone proves that nothing fills 12 x 12 m, and then the
     // build ends there; the settings are those of a floor it proves nothing of.
     lean.presolveBeforeSlowStarts = false;

@@ -792,6 +792,7 @@ TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
         SCOPED_TRACE(programme.id);
         Layouter filled(programme.project->proposals.front(), 0);
         filled.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+        filled.fillPlansInSearch = false; // at the build, to hold what they give
         ASSERT_EQ(filled.buildModel(), SCIP_OKAY);
         ASSERT_EQ(filled.slotStart, 2) << "an arrangement filled the floor";
         const auto problems = kovra_test::heldStartProblems(filled);

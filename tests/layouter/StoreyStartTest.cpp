@@ -6,6 +6,7 @@
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 
+#include "layouter/start/FillPlanStart.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
 #include "layouter/start/StoreyStart.h"
@@ -104,20 +105,23 @@ TEST(StoreyStart, TheStoreysWaitForTheSearchsOwnFirstLayout)
 }
 
 // Storeys one at a time where there are several storeys and no whole start
-// is held; one storey, or a held start, leaves the model without them.
+// is held; one storey, or a held start, leaves the model without them. The
+// plans that fill the floors run in the search: the storeys wait for them,
+// and a plan that fills the floors leaves them nothing to do.
 TEST(StoreyStart, OnlyBuildingsOfSeveralStoreysWithoutAHeldStartGetThem)
 {
     struct Case {
         const char* file;
         int allowFreeSpace;
         bool plans;
-        bool expected;
+        bool storeys;
+        bool held;
     };
     const Case cases[] = {
-        {"04-stairs.xsp", 0, false, true}, // no packing satisfies the filled floors
-        {"04-stairs.xsp", 0, true, false}, // a slicing plan fills them, held whole
-        {"04-stairs.xsp", 1, true, false}, // the packing is held whole
-        {"02-house.xsp", 0, true, false},  // one storey
+        {"04-stairs.xsp", 0, false, true, false}, // no packing satisfies the filled floors
+        {"04-stairs.xsp", 0, true, true, false},  // the plans run in the search
+        {"04-stairs.xsp", 1, true, false, true},  // the packing is held whole
+        {"02-house.xsp", 0, true, false, false},  // one storey
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " allowFreeSpace " + std::to_string(c.allowFreeSpace) +
@@ -132,8 +136,25 @@ TEST(StoreyStart, OnlyBuildingsOfSeveralStoreysWithoutAHeldStartGetThem)
         if (c.plans)
             layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
         ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
-        EXPECT_EQ(findStoreyStart(layouter.scip) != nullptr, c.expected);
-        EXPECT_EQ(findHeldStart(layouter.scip) == nullptr, c.expected);
+        EXPECT_EQ(findStoreyStart(layouter.scip) != nullptr, c.storeys);
+        EXPECT_EQ(findHeldStart(layouter.scip) != nullptr, c.held);
+        FillPlanStart* plans = findFillPlanStart(layouter.scip);
+        EXPECT_EQ(plans != nullptr, c.plans && c.allowFreeSpace == 0);
+        if (plans == nullptr || !c.storeys)
+            continue;
+        // The plans at the first node: a slicing plan fills both floors,
+        // and the storeys are off from then on.
+        plans->waitSeconds = 0.0;
+        SCIPsetLongintParam(layouter.scip, "limits/nodes", 1);
+        kovra_test::solveFor(layouter, 600.0);
+        EXPECT_TRUE(plans->filled());
+        int frequency = 0;
+        ASSERT_EQ(SCIPgetIntParam(layouter.scip,
+                                  (std::string("heuristics/") + StoreyStart::heuristicName + "/freq").c_str(),
+                                  &frequency),
+                  SCIP_OKAY);
+        EXPECT_EQ(frequency, -1);
+        EXPECT_EQ(findStoreyStart(layouter.scip)->secondsSpent(), 0.0);
     }
 }
 

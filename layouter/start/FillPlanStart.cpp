@@ -1,0 +1,92 @@
+#include "layouter/start/FillPlanStart.h"
+
+#include "layouter/start/CopyCompletion.h"
+#include "layouter/start/FirstLayoutTuning.h"
+#include "layouter/start/HeldStart.h"
+#include "layouter/start/StoreyStart.h"
+
+#include <scip/scip.h>
+
+#include <climits>
+#include <string>
+
+namespace {
+
+// After every other heuristic of its points, so that it sees whether they
+// found a layout.
+constexpr int fillPlanStartPriority = INT_MIN / 4 + 1;
+
+} // namespace
+
+FillPlanStart::FillPlanStart(SCIP* scip, std::vector<Plan> plans_, const modelsupport::Registry& variables_,
+                             Show show_)
+    : scip::ObjHeur(scip, heuristicName, "plans that fill the floors, shown where the search has no layout soon",
+                    'P', fillPlanStartPriority, 1, 0, -1, SCIP_HEURTIMING_BEFORENODE | SCIP_HEURTIMING_AFTERNODE,
+                    FALSE),
+      plans(std::move(plans_)), variables(variables_), show(std::move(show_))
+{
+}
+
+SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
+{
+    (void)heurtiming;
+    *result = SCIP_DIDNOTRUN;
+    if (finished)
+        return SCIP_OKAY;
+    // The search found its own: the plans are not needed.
+    if (SCIPgetNSols(scip) > 0) {
+        finished = true;
+        return SCIP_OKAY;
+    }
+    if (SCIPgetSolvingTime(scip) < waitSeconds)
+        return SCIP_OKAY;
+    if (next >= plans.size()) {
+        finished = true;
+        return SCIP_OKAY;
+    }
+    *result = SCIP_DIDNOTFIND;
+    std::unordered_map<SCIP_VAR*, double> found;
+    SCIP_CALL(plans[next++](found));
+    bool whole = false;
+    if (!found.empty()) {
+        SCIP_SOL* sol = nullptr;
+        SCIP_CALL(createSolutionWith(scip, nullptr, found, &sol));
+        SCIP_Bool feasible = FALSE;
+        const SCIP_RETCODE checked = SCIPcheckSolOrig(scip, sol, &feasible, FALSE, FALSE);
+        const double value = SCIPgetSolOrigObj(scip, sol);
+        SCIP_CALL(SCIPfreeSol(scip, &sol));
+        SCIP_CALL(checked);
+        whole = feasible;
+        if (whole) {
+            Solution shown;
+            shown.objective = value;
+            for (const auto& [name, var] : variables) {
+                const auto it = found.find(var);
+                shown.values[name] = it != found.end() ? it->second : 0.0;
+            }
+            objective = value;
+            solverSeconds = SCIPgetSolvingTime(scip);
+            at = std::chrono::steady_clock::now();
+            shownLayout = true;
+            finished = true;
+            // The storeys one at a time are for a search with no layout:
+            // a filled floor's plan has shown one.
+            if (SCIPfindHeur(scip, StoreyStart::heuristicName) != nullptr)
+                SCIP_CALL(SCIPsetIntParam(scip, (std::string("heuristics/") + StoreyStart::heuristicName + "/freq").c_str(), -1));
+            SCIP_CALL(show(scip, shown));
+            return SCIP_OKAY;
+        }
+    }
+    if (next >= plans.size()) {
+        finished = true;
+        SCIP_CALL(leanFirstLayoutTuning(scip));
+    }
+    return SCIP_OKAY;
+}
+
+FillPlanStart* findFillPlanStart(SCIP* scip)
+{
+    if (scip == nullptr || SCIPfindHeur(scip, FillPlanStart::heuristicName) == nullptr)
+        return nullptr;
+    return dynamic_cast<FillPlanStart*>(SCIPfindObjHeur(scip, FillPlanStart::heuristicName));
+}

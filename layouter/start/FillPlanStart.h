@@ -1,0 +1,69 @@
+#pragma once
+
+#include "layouter/Layouter.h"
+#include "layouter/ModelSupport.h"
+
+#include <objscip/objscip.h>
+
+#include <chrono>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+// The plans that fill the floors ("Fill All"), run inside the search rather
+// than before it. Their layout is only shown, never handed to the solver (as
+// an incumbent it led proofs of the best layout elsewhere), so the search
+// they wait for is the one without them; run before it, their seconds came
+// first every time, also where the search found a layout of its own or
+// proved that none exists within a fraction of a second (b09-1-13704L:
+// 5.4 s of plans before a proof of 0.15 s, bench/README.md).
+//
+// So the search has its first `waitSeconds` alone. Where it has no layout of
+// its own by then, the plans run, one kind per call before or after a node (each
+// whole: they cannot be taken up again halfway), until one fills the floors;
+// its layout is shown at once. Where none does, the settings for the first
+// layout keep only the fast heuristics from then on, as on a floor nothing
+// fills: that search mostly ends in the proof.
+class FillPlanStart : public scip::ObjHeur {
+public:
+    static constexpr const char* heuristicName = "fillplans";
+
+    // One kind of plan: fills `found` (every original variable) where it
+    // fills the floors, else leaves it empty.
+    using Plan = std::function<SCIP_RETCODE(std::unordered_map<SCIP_VAR*, double>& found)>;
+    // Shows a layout that satisfies every row, not handing it to the solver.
+    using Show = std::function<SCIP_RETCODE(SCIP* scip, const Solution& shown)>;
+
+    FillPlanStart(SCIP* scip, std::vector<Plan> plans, const modelsupport::Registry& variables, Show show);
+
+    SCIP_DECL_HEUREXEC(scip_exec) override;
+
+    // The search's own solving time before the plans run: nearly all first
+    // layouts the search of a filled floor finds within a second come within
+    // a quarter of one (bench/README.md).
+    static constexpr double defaultWaitSeconds = 0.25;
+    double waitSeconds = defaultWaitSeconds;
+
+    // Whether any plan ran, and whether one filled the floors (its layout
+    // shown, with its objective and when: the solver's seconds and the
+    // clock's).
+    bool ran() const { return next > 0; }
+    bool filled() const { return shownLayout; }
+    double shownObjective() const { return objective; }
+    double shownSolverSeconds() const { return solverSeconds; }
+    std::chrono::steady_clock::time_point shownAt() const { return at; }
+
+private:
+    std::vector<Plan> plans;
+    const modelsupport::Registry& variables;
+    Show show;
+    std::size_t next = 0;
+    bool finished = false;
+    bool shownLayout = false;
+    double objective = 0.0;
+    double solverSeconds = 0.0;
+    std::chrono::steady_clock::time_point at;
+};
+
+// The instance's plans, null where it has none.
+FillPlanStart* findFillPlanStart(SCIP* scip);
