@@ -40,6 +40,22 @@ struct Searched {
     std::vector<std::string> problems;
 };
 
+// A programme of the population with its floors filled, its model built as
+// "Start" builds it; presolving proves nothing of it.
+struct Built {
+    explicit Built(const ProgrammeRecipe& recipe)
+        : programme(bench::makeProgramme(recipe)), layouter(programme.project->proposals.front(), 0)
+    {
+        layouter.solutions = &history;
+        built = layouter.buildModel() == SCIP_OKAY && SCIPgetStage(layouter.scip) == SCIP_STAGE_PROBLEM;
+    }
+
+    bench::Programme programme;
+    SolutionHistory history;
+    Layouter layouter;
+    bool built = false;
+};
+
 // p07-1-13705: seven rooms on one floor, filled. Its search finds no layout
 // at its first node; a plan fills the floor. With the plans run at the
 // first node (`wait` 0) or the starts off, solved to its proof.
@@ -106,15 +122,12 @@ TEST(FillPlanStart, ShowsItsLayoutFirstAndLeavesTheSearchAsWithoutIt)
 // the proof then searched 77 nodes against 24 without the starts.
 TEST(FillPlanStart, TheQuestionToPresolvingLeavesNoLayoutBehind)
 {
-    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13703, 11, 2, false, ProgrammeKind::Planted});
-    ASSERT_EQ(programme.id, "p11-2-13703");
-    SolutionHistory history;
-    Layouter layouter(programme.project->proposals.front(), 0);
-    layouter.solutions = &history;
-    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
-    ASSERT_EQ(SCIPgetStage(layouter.scip), SCIP_STAGE_PROBLEM);
+    Built p11(ProgrammeRecipe{13703, 11, 2, false, ProgrammeKind::Planted});
+    ASSERT_EQ(p11.programme.id, "p11-2-13703");
+    ASSERT_TRUE(p11.built);
+    Layouter& layouter = p11.layouter;
     EXPECT_EQ(SCIPgetNSols(layouter.scip), 0);
-    EXPECT_TRUE(history.empty());
+    EXPECT_TRUE(p11.history.empty());
     int zeroObjective = 0;
     ASSERT_EQ(SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &zeroObjective), SCIP_OKAY);
     EXPECT_NE(zeroObjective, -1) << "the heuristics' frequencies as they were";
@@ -136,13 +149,11 @@ TEST(FillPlanStart, WaitsForTheSearchsOwnLayout)
 // one second apart after the plans' seconds.
 TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchKeepsTheFastHeuristics)
 {
-    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
-    ASSERT_EQ(programme.id, "b08-1-13708L");
-    SolutionHistory history;
-    Layouter layouter(programme.project->proposals.front(), 0);
-    layouter.solutions = &history;
-    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
-    ASSERT_EQ(SCIPgetStage(layouter.scip), SCIP_STAGE_PROBLEM) << "presolving proves nothing here";
+    Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
+    ASSERT_EQ(b08.programme.id, "b08-1-13708L");
+    ASSERT_TRUE(b08.built) << "presolving proves nothing here";
+    Layouter& layouter = b08.layouter;
+    const SolutionHistory& history = b08.history;
     FillPlanStart* plans = findFillPlanStart(layouter.scip);
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
