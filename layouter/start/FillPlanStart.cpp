@@ -38,7 +38,10 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
         finished = true;
         return SCIP_OKAY;
     }
-    if (SCIPgetSolvingTime(scip) < waitSeconds)
+    // The search's own time: the plans' is counted apart.
+    const double total = SCIPgetSolvingTime(scip);
+    const double own = total - spent;
+    if (own < waitSeconds || (next > 0 && own < spent))
         return SCIP_OKAY;
     if (next >= plans.size()) {
         finished = true;
@@ -46,7 +49,9 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
     }
     *result = SCIP_DIDNOTFIND;
     std::unordered_map<SCIP_VAR*, double> found;
-    SCIP_CALL(plans[next++](found));
+    const SCIP_RETCODE planned = plans[next++](found);
+    spent += SCIPgetSolvingTime(scip) - total;
+    SCIP_CALL(planned);
     bool whole = false;
     if (!found.empty()) {
         SCIP_SOL* sol = nullptr;
@@ -77,10 +82,12 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
             return SCIP_OKAY;
         }
     }
-    if (next >= plans.size()) {
+    // The first kind filled nothing: the search mostly ends in the proof
+    // that nothing does, and goes on with the fast heuristics only while
+    // the later kinds wait their turn.
+    SCIP_CALL(leanFirstLayoutTuning(scip));
+    if (next >= plans.size())
         finished = true;
-        SCIP_CALL(leanFirstLayoutTuning(scip));
-    }
     return SCIP_OKAY;
 }
 

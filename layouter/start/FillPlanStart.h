@@ -21,9 +21,13 @@
 // So the search has its first `waitSeconds` alone. Where it has no layout of
 // its own by then, the plans run, one kind per call before or after a node (each
 // whole: they cannot be taken up again halfway), until one fills the floors;
-// its layout is shown at once. Where none does, the settings for the first
-// layout keep only the fast heuristics from then on, as on a floor nothing
-// fills: that search mostly ends in the proof.
+// its layout is shown at once. After the first kind, each waits until the
+// search has had as much time of its own as the plans have taken: a search
+// that proves no layout exists loses at most its own time and one kind's.
+// Once the first kind has filled nothing, the settings for the first layout
+// keep only the fast heuristics, as on a floor nothing fills: that search
+// mostly ends in the proof, and the emphasis' heavier heuristics took a
+// quarter of its time and more (FirstLayoutTuning.cpp).
 class FillPlanStart : public scip::ObjHeur {
 public:
     static constexpr const char* heuristicName = "fillplans";
@@ -48,6 +52,8 @@ public:
     // shown, with its objective and when: the solver's seconds and the
     // clock's).
     bool ran() const { return next > 0; }
+    // The plans' share of the solving time.
+    double secondsSpent() const { return spent; }
     bool filled() const { return shownLayout; }
     double shownObjective() const { return objective; }
     double shownSolverSeconds() const { return solverSeconds; }
@@ -63,6 +69,8 @@ private:
     double objective = 0.0;
     double solverSeconds = 0.0;
     std::chrono::steady_clock::time_point at;
+    // The plans' solving time so far.
+    double spent = 0.0;
 };
 
 // The instance's plans, null where it has none.

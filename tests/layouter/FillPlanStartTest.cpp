@@ -19,6 +19,7 @@
 #include <scip/scip.h>
 
 #include <atomic>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -144,37 +145,74 @@ TEST(FillPlanStart, WaitsForTheSearchsOwnLayout)
 }
 
 // b08-1-13708L (eight rooms on an L) has no layout, and presolving does not
-// prove it: no plan fills the floor, and the search then goes on with the
-// fast heuristics only, to the proof; the solve loop's slices still come
-// one second apart after the plans' seconds.
-TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchKeepsTheFastHeuristics)
+// prove it: no plan fills the floor, and the search goes on to the proof;
+// the solve loop's slices still come a second apart after the plans'
+// seconds, which end a slice past its limit.
+TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
 {
     Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
     ASSERT_EQ(b08.programme.id, "b08-1-13708L");
     ASSERT_TRUE(b08.built) << "presolving proves nothing here";
     Layouter& layouter = b08.layouter;
-    const SolutionHistory& history = b08.history;
     FillPlanStart* plans = findFillPlanStart(layouter.scip);
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
-    ASSERT_TRUE(isFirstLayoutTuningActive(layouter.scip));
-    int zeroObjective = 0;
-    ASSERT_EQ(SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &zeroObjective), SCIP_OKAY);
-    EXPECT_NE(zeroObjective, -1) << "the emphasis' heuristics while the plans wait";
-
     std::atomic<bool> stop{false};
     std::vector<double> ends;
     ASSERT_EQ(runSolveLoop(layouter, stop, [&] { ends.push_back(SCIPgetSolvingTime(layouter.scip)); }), SCIP_OKAY);
     EXPECT_TRUE(plans->ran());
     EXPECT_FALSE(plans->filled());
-    EXPECT_TRUE(history.empty());
+    EXPECT_TRUE(b08.history.empty());
     EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
-    ASSERT_EQ(SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &zeroObjective), SCIP_OKAY);
-    EXPECT_EQ(zeroObjective, -1) << "only the fast heuristics after the plans";
+    ASSERT_GT(ends.front(), 1.0) << "the plans ran past the first slice's limit";
     // Every slice but the last (which the proof may end at once) searches:
     // none ends at a limit the plans' seconds have passed already.
     for (std::size_t i = 1; i + 1 < ends.size(); ++i)
         EXPECT_GT(ends[i] - ends[i - 1], 0.1) << "slice " << i;
+}
+
+// The plans' schedule, with plans of a fixed cost that fill nothing, on the
+// same programme without the starts of its own: the first kind at once,
+// each later one only once the search has had as much time of its own as
+// the plans have taken; after the first, only the fast heuristics.
+TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
+{
+    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 0);
+    layouter.solutions = &history;
+    layouter.packStartLayout = false;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    ASSERT_TRUE(isFirstLayoutTuningActive(layouter.scip));
+    struct Call {
+        double total, spent;
+        int zeroObjective;
+    };
+    std::vector<Call> calls;
+    FillPlanStart* heuristic = nullptr;
+    const auto plan = [&](std::unordered_map<SCIP_VAR*, double>&) {
+        const double at = SCIPgetSolvingTime(layouter.scip);
+        int frequency = 0;
+        SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &frequency);
+        calls.push_back({at, heuristic->secondsSpent(), frequency});
+        // 0.2 s on the solver's own clock.
+        while (SCIPgetSolvingTime(layouter.scip) < at + 0.2) {
+        }
+        return SCIP_OKAY;
+    };
+    heuristic = new FillPlanStart(layouter.scip, {plan, plan, plan}, layouter.variables,
+                                  [](SCIP*, const Solution&) { return SCIP_OKAY; });
+    heuristic->waitSeconds = 0.0;
+    ASSERT_EQ(SCIPincludeObjHeur(layouter.scip, heuristic, TRUE), SCIP_OKAY);
+    EXPECT_EQ(kovra_test::solveFor(layouter, 600.0), SCIP_STATUS_INFEASIBLE);
+    ASSERT_EQ(calls.size(), 3u) << "the search takes longer than the plans";
+    EXPECT_EQ(calls[0].spent, 0.0);
+    EXPECT_NE(calls[0].zeroObjective, -1) << "the emphasis' heuristics before the first kind";
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_GE(calls[i].spent, 0.2 * i - 0.01) << "kind " << i;
+        EXPECT_GE(calls[i].total - calls[i].spent, calls[i].spent) << "kind " << i << ": the search's own time";
+        EXPECT_EQ(calls[i].zeroObjective, -1) << "kind " << i << ": only the fast heuristics";
+    }
 }
 
 } // namespace
