@@ -21,7 +21,7 @@ constexpr int fillPlanStartPriority = INT_MIN / 4 + 1;
 FillPlanStart::FillPlanStart(SCIP* scip, std::vector<Plan> plans_, const modelsupport::Registry& variables_,
                              Show show_)
     : scip::ObjHeur(scip, heuristicName, "plans that fill the floors, shown where the search has no layout soon",
-                    'P', fillPlanStartPriority, 1, 0, -1, SCIP_HEURTIMING_BEFORENODE | SCIP_HEURTIMING_AFTERNODE,
+                    'P', fillPlanStartPriority, 1, 0, -1, SCIP_HEURTIMING_BEFORENODE | SCIP_HEURTIMING_DURINGLPLOOP | SCIP_HEURTIMING_AFTERNODE,
                     FALSE),
       plans(std::move(plans_)), variables(variables_), show(std::move(show_))
 {

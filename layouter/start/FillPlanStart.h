@@ -19,8 +19,10 @@
 // 5.4 s of plans before a proof of 0.15 s, bench/README.md).
 //
 // So the search has its first `waitSeconds` alone. Where it has no layout of
-// its own by then, the plans run, one kind per call before or after a node (each
-// whole: they cannot be taken up again halfway), until one fills the floors;
+// its own by then, the plans run, one kind per call before a node, between
+// its LP rounds or after it (each whole: they cannot be taken up again
+// halfway; between the rounds, so that a long root does not hold them back),
+// until one fills the floors;
 // its layout is shown at once. After the first kind, each waits until the
 // search has had as much time of its own as the plans have taken: a search
 // that proves no layout exists loses at most its own time and one kind's.
