@@ -11,7 +11,7 @@ EventhdlrNewSol::EventhdlrNewSol(SCIP* scip,
                                  std::unordered_map<std::string, double>* currentValues_,
                                  SolutionHistory* solutions_, const bool* interruptAtRecord_,
                                  int* interruptsAsked_, const std::atomic<bool>* const* stopRequested_)
-    : scip::ObjEventhdlr(scip, "New solution", "Event handler for new solutions in Layout Problem"),
+    : scip::ObjEventhdlr(scip, handlerName, "Event handler for new solutions in Layout Problem"),
       variables(variables_), currentValues(currentValues_), solutions(solutions_),
       interruptAtRecord(interruptAtRecord_), interruptsAsked(interruptsAsked_), stopRequested(stopRequested_)
 {

@@ -19,6 +19,8 @@ struct Solution;
 // SCIPsolve; the history guards itself against the GUI thread.
 class EventhdlrNewSol : public scip::ObjEventhdlr {
 public:
+    static constexpr const char* handlerName = "New solution";
+
     EventhdlrNewSol(SCIP* scip, std::unordered_map<std::string, SCIP_VAR*>* variables,
                     std::unordered_map<std::string, double>* currentValues,
                     SolutionHistory* solutions, const bool* interruptAtRecord = nullptr,

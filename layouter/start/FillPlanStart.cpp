@@ -1,6 +1,5 @@
 #include "layouter/start/FillPlanStart.h"
 
-#include "layouter/start/CopyCompletion.h"
 #include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/StoreyStart.h"
@@ -21,8 +20,8 @@ constexpr int fillPlanStartPriority = INT_MIN / 4 + 1;
 FillPlanStart::FillPlanStart(SCIP* scip, std::vector<Plan> plans_, const modelsupport::Registry& variables_,
                              Show show_)
     : scip::ObjHeur(scip, heuristicName, "plans that fill the floors, shown where the search has no layout soon",
-                    'P', fillPlanStartPriority, 1, 0, -1, SCIP_HEURTIMING_BEFORENODE | SCIP_HEURTIMING_DURINGLPLOOP | SCIP_HEURTIMING_AFTERNODE,
-                    FALSE),
+                    'P', fillPlanStartPriority, 1, 0, -1,
+                    SCIP_HEURTIMING_BEFORENODE | SCIP_HEURTIMING_DURINGLPLOOP | SCIP_HEURTIMING_AFTERNODE, FALSE),
       plans(std::move(plans_)), variables(variables_), show(std::move(show_))
 {
 }
@@ -52,7 +51,6 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
     const SCIP_RETCODE planned = plans[next++](found);
     spent += SCIPgetSolvingTime(scip) - total;
     SCIP_CALL(planned);
-    bool whole = false;
     if (!found.empty()) {
         SCIP_SOL* sol = nullptr;
         SCIP_CALL(createSolutionWith(scip, nullptr, found, &sol));
@@ -61,8 +59,7 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
         const double value = SCIPgetSolOrigObj(scip, sol);
         SCIP_CALL(SCIPfreeSol(scip, &sol));
         SCIP_CALL(checked);
-        whole = feasible;
-        if (whole) {
+        if (feasible) {
             Solution shown;
             shown.objective = value;
             for (const auto& [name, var] : variables) {
@@ -76,8 +73,10 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
             finished = true;
             // The storeys one at a time are for a search with no layout:
             // a filled floor's plan has shown one.
-            if (SCIPfindHeur(scip, StoreyStart::heuristicName) != nullptr)
-                SCIP_CALL(SCIPsetIntParam(scip, (std::string("heuristics/") + StoreyStart::heuristicName + "/freq").c_str(), -1));
+            if (SCIPfindHeur(scip, StoreyStart::heuristicName) != nullptr) {
+                const std::string storeys = std::string("heuristics/") + StoreyStart::heuristicName + "/freq";
+                SCIP_CALL(SCIPsetIntParam(scip, storeys.c_str(), -1));
+            }
             SCIP_CALL(show(scip, shown));
             return SCIP_OKAY;
         }

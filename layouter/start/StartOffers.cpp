@@ -316,10 +316,11 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
             plans.push_back([fill, kind](std::unordered_map<SCIP_VAR*, double>& found) {
                 return fill->run(kind, found);
             });
-        auto* heuristic = new FillPlanStart(scip, std::move(plans), variables, [](SCIP* solving, const Solution& shown) {
-            auto* recorder = dynamic_cast<EventhdlrNewSol*>(SCIPfindObjEventhdlr(solving, "New solution"));
+        const auto show = [](SCIP* solving, const Solution& shown) {
+            auto* recorder = dynamic_cast<EventhdlrNewSol*>(SCIPfindObjEventhdlr(solving, EventhdlrNewSol::handlerName));
             return recorder != nullptr ? recorder->recordShown(solving, shown) : SCIP_OKAY;
-        });
+        };
+        auto* heuristic = new FillPlanStart(scip, std::move(plans), variables, show);
         // The instance owns the heuristic from here on and deletes it when freed.
         SCIP_CALL(SCIPincludeObjHeur(scip, heuristic, TRUE));
         return SCIP_OKAY;

@@ -62,7 +62,8 @@ struct Built {
 // first node (`wait` 0) or the starts off, solved to its proof.
 Searched search(bool starts, double wait)
 {
-    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13705, 7, 1, false, ProgrammeKind::Planted});
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{13705, 7, 1, false, ProgrammeKind::Planted});
     EXPECT_EQ(programme.id, "p07-1-13705");
     SolutionHistory history;
     Layouter layouter(programme.project->proposals.front(), 0);
