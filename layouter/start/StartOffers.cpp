@@ -25,6 +25,7 @@
 #include "model/Requirement.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <map>
@@ -175,13 +176,17 @@ struct FillPlans {
     double doorWidth = 0.0;
     double factor = 1.0;
     CopyCompletion* copy = nullptr;
-    // The copy of plans run in the search, which outlive the build's.
+    // The copy of plans run in the search, which outlive the build's, and
+    // where the solve loop's "Stop" flag is found while they run.
     std::unique_ptr<CopyCompletion> owned;
+    const std::atomic<bool>* const* stopFlag = nullptr;
     std::function<bool()> stopped;
 
     SCIP_RETCODE run(Kind kind, std::unordered_map<SCIP_VAR*, double>& found) const
     {
         found.clear();
+        if (owned != nullptr && stopFlag != nullptr)
+            owned->hearStop(*stopFlag);
         SCIP_RETCODE failed = SCIP_OKAY;
         const auto sizeInCopy = [&](double budget) {
             const double before = copy->spent();
@@ -310,6 +315,7 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         fill->owned = std::make_unique<CopyCompletion>(scip, variables);
         SCIP_CALL(fill->owned->prepare());
         fill->copy = fill->owned.get();
+        fill->stopFlag = &stopRequested;
         fill->stopped = [this] { return stopRequested != nullptr && stopRequested->load(); };
         std::vector<FillPlanStart::Plan> plans;
         for (const FillPlans::Kind kind : kinds)

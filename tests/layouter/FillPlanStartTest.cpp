@@ -19,6 +19,8 @@
 #include <scip/scip.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 #include <string>
 #include <vector>
@@ -170,6 +172,36 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     // none ends at a limit the plans' seconds have passed already.
     for (std::size_t i = 1; i + 1 < ends.size(); ++i)
         EXPECT_GT(ends[i] - ends[i - 1], 0.1) << "slice " << i;
+}
+
+// "Stop" while the plans run (given a thousand times their time here): they
+// make no attempt after the one under way, the copy completes nothing more,
+// and the solve loop ends.
+TEST(FillPlanStart, StopEndsThePlans)
+{
+    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 0);
+    layouter.solutions = &history;
+    layouter.startSecondsFactor = 1000.0;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    FillPlanStart* plans = findFillPlanStart(layouter.scip);
+    ASSERT_NE(plans, nullptr);
+    plans->waitSeconds = 0.0;
+    std::atomic<bool> stop{false};
+    const auto began = std::chrono::steady_clock::now();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        stop = true;
+    });
+    const SCIP_RETCODE code = runSolveLoop(layouter, stop, [] {});
+    stopper.join();
+    ASSERT_EQ(code, SCIP_OKAY);
+    EXPECT_TRUE(plans->ran());
+    EXPECT_FALSE(layouter.solved);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+              60.0 * kovra_test::budgetFactor())
+        << "the plans' thousandfold time would take an hour";
 }
 
 // The plans' schedule, with plans of a fixed cost that fill nothing, on the
