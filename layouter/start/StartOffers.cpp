@@ -323,7 +323,8 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
                 return fill->run(kind, found);
             });
         const auto show = [](SCIP* solving, const Solution& shown) {
-            auto* recorder = dynamic_cast<EventhdlrNewSol*>(SCIPfindObjEventhdlr(solving, EventhdlrNewSol::handlerName));
+            auto* recorder =
+                dynamic_cast<EventhdlrNewSol*>(SCIPfindObjEventhdlr(solving, EventhdlrNewSol::handlerName));
             return recorder != nullptr ? recorder->recordShown(solving, shown) : SCIP_OKAY;
         };
         auto* heuristic = new FillPlanStart(scip, std::move(plans), variables, show);

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <unordered_map>
 #include <string>
@@ -46,10 +47,12 @@ struct Searched {
 // A programme of the population with its floors filled, its model built as
 // "Start" builds it; presolving proves nothing of it.
 struct Built {
-    explicit Built(const ProgrammeRecipe& recipe)
+    explicit Built(const ProgrammeRecipe& recipe, const std::function<void(Layouter&)>& prepare = {})
         : programme(bench::makeProgramme(recipe)), layouter(programme.project->proposals.front(), 0)
     {
         layouter.solutions = &history;
+        if (prepare)
+            prepare(layouter);
         built = layouter.buildModel() == SCIP_OKAY && SCIPgetStage(layouter.scip) == SCIP_STAGE_PROBLEM;
     }
 
@@ -179,12 +182,10 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
 // and the solve loop ends.
 TEST(FillPlanStart, StopEndsThePlans)
 {
-    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
-    SolutionHistory history;
-    Layouter layouter(programme.project->proposals.front(), 0);
-    layouter.solutions = &history;
-    layouter.startSecondsFactor = 1000.0;
-    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief},
+              [](Layouter& layouter) { layouter.startSecondsFactor = 1000.0; });
+    ASSERT_TRUE(b08.built);
+    Layouter& layouter = b08.layouter;
     FillPlanStart* plans = findFillPlanStart(layouter.scip);
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
@@ -210,12 +211,10 @@ TEST(FillPlanStart, StopEndsThePlans)
 // the plans have taken; after the first, only the fast heuristics.
 TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
 {
-    const bench::Programme programme = bench::makeProgramme(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
-    SolutionHistory history;
-    Layouter layouter(programme.project->proposals.front(), 0);
-    layouter.solutions = &history;
-    layouter.packStartLayout = false;
-    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief},
+              [](Layouter& layouter) { layouter.packStartLayout = false; });
+    ASSERT_TRUE(b08.built);
+    Layouter& layouter = b08.layouter;
     ASSERT_TRUE(isFirstLayoutTuningActive(layouter.scip));
     struct Call {
         double total, spent;
