@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <unordered_map>
@@ -43,6 +44,17 @@ struct Searched {
     std::vector<Solution> layouts;
     std::vector<std::string> problems;
 };
+
+// Works on until the solver's clock (processor time, the user's share) has
+// gone on by `seconds`; its reading is a system call, so mostly it counts.
+void burn(SCIP* scip, double seconds)
+{
+    const double until = SCIPgetSolvingTime(scip) + seconds;
+    volatile double sum = 0.0;
+    while (SCIPgetSolvingTime(scip) < until)
+        for (int k = 0; k < 100000; ++k)
+            sum = sum + k;
+}
 
 // A programme of the population with its floors filled, its model built as
 // "Start" builds it; presolving proves nothing of it.
@@ -151,9 +163,7 @@ TEST(FillPlanStart, WaitsForTheSearchsOwnLayout)
 }
 
 // b08-1-13708L (eight rooms on an L) has no layout, and presolving does not
-// prove it: no plan fills the floor, and the search goes on to the proof;
-// the solve loop's slices still come a second apart after the plans'
-// seconds, which end a slice past its limit.
+// prove it: no plan fills the floor, and the search goes on to the proof.
 TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
 {
     Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
@@ -164,17 +174,11 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
     std::atomic<bool> stop{false};
-    std::vector<double> ends;
-    ASSERT_EQ(runSolveLoop(layouter, stop, [&] { ends.push_back(SCIPgetSolvingTime(layouter.scip)); }), SCIP_OKAY);
+    ASSERT_EQ(runSolveLoop(layouter, stop, [] {}), SCIP_OKAY);
     EXPECT_TRUE(plans->ran());
     EXPECT_FALSE(plans->filled());
     EXPECT_TRUE(b08.history.empty());
     EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
-    ASSERT_GT(ends.front(), 1.0) << "the plans ran past the first slice's limit";
-    // Every slice but the last (which the proof may end at once) searches:
-    // none ends at a limit the plans' seconds have passed already.
-    for (std::size_t i = 1; i + 1 < ends.size(); ++i)
-        EXPECT_GT(ends[i] - ends[i - 1], 0.1) << "slice " << i;
 }
 
 // "Stop" while the plans run (given a thousand times their time here): they
@@ -227,9 +231,7 @@ TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
         int frequency = 0;
         SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &frequency);
         calls.push_back({at, heuristic->secondsSpent(), frequency});
-        // 0.2 s on the solver's own clock.
-        while (SCIPgetSolvingTime(layouter.scip) < at + 0.2) {
-        }
+        burn(layouter.scip, 0.2);
         return SCIP_OKAY;
     };
     heuristic = new FillPlanStart(layouter.scip, {plan, plan, plan}, layouter.variables,
@@ -245,6 +247,38 @@ TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
         EXPECT_GE(calls[i].total - calls[i].spent, calls[i].spent) << "kind " << i << ": the search's own time";
         EXPECT_EQ(calls[i].zeroObjective, -1) << "kind " << i << ": only the fast heuristics";
     }
+}
+
+// A kind of plan runs whole, past the slice's limit (here one that takes
+// 2.5 s of the solver's clock at the first node): the slice ends there, and
+// the next one searches on to the next whole second rather than ending at
+// once at a limit already passed.
+TEST(FillPlanStart, ASliceThePlansRanPastGivesTheNextItsSecond)
+{
+    Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief},
+              [](Layouter& layouter) { layouter.packStartLayout = false; });
+    ASSERT_TRUE(b08.built);
+    Layouter& layouter = b08.layouter;
+    const auto plan = [&](std::unordered_map<SCIP_VAR*, double>&) {
+        burn(layouter.scip, 2.5);
+        return SCIP_OKAY;
+    };
+    auto* heuristic = new FillPlanStart(layouter.scip, {plan}, layouter.variables,
+                                        [](SCIP*, const Solution&) { return SCIP_OKAY; });
+    heuristic->waitSeconds = 0.0;
+    ASSERT_EQ(SCIPincludeObjHeur(layouter.scip, heuristic, TRUE), SCIP_OKAY);
+    SCIPsetIntParam(layouter.scip, "display/verblevel", 0);
+    SCIPsetIntParam(layouter.scip, "timing/clocktype", 1);
+    std::atomic<bool> stop{false};
+    std::vector<double> ends;
+    ASSERT_EQ(runSolveLoop(layouter, stop, [&] { ends.push_back(SCIPgetSolvingTime(layouter.scip)); }), SCIP_OKAY);
+    EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
+    ASSERT_GE(ends.size(), 3u) << "the search goes on past the plan's second";
+    EXPECT_GT(ends[0], 2.5);
+    // Every slice but the last (which the proof may end) searches on to the
+    // next whole second.
+    for (std::size_t i = 1; i + 1 < ends.size(); ++i)
+        EXPECT_GE(ends[i], std::floor(ends[i - 1]) + 1.0 - 1e-9) << "slice " << i;
 }
 
 } // namespace
