@@ -118,18 +118,29 @@ SCIP_RETCODE CopyCompletion::presolvedInfeasible(bool& infeasible)
     return SCIP_OKAY;
 }
 
+SCIP_RETCODE checkWhole(SCIP* scip, const std::unordered_map<SCIP_VAR*, double>& values, bool& feasible,
+                        double& objective)
+{
+    SCIP_SOL* sol = nullptr;
+    SCIP_CALL(createSolutionWith(scip, nullptr, values, &sol));
+    SCIP_Bool checkedFeasible = FALSE;
+    const SCIP_RETCODE checked = SCIPcheckSolOrig(scip, sol, &checkedFeasible, FALSE, FALSE);
+    objective = SCIPgetSolOrigObj(scip, sol);
+    SCIP_CALL(SCIPfreeSol(scip, &sol));
+    SCIP_CALL(checked);
+    feasible = checkedFeasible != FALSE;
+    return SCIP_OKAY;
+}
+
 SCIP_RETCODE holdCompleted(SCIP* scip, const modelsupport::Registry& variables,
                            const std::unordered_map<SCIP_VAR*, double>& values, bool& held)
 {
     held = false;
     if (values.empty())
         return SCIP_OKAY;
-    SCIP_SOL* sol = nullptr;
-    SCIP_CALL(createSolutionWith(scip, nullptr, values, &sol));
-    SCIP_Bool feasible = FALSE;
-    const SCIP_RETCODE checked = SCIPcheckSolOrig(scip, sol, &feasible, FALSE, FALSE);
-    SCIP_CALL(SCIPfreeSol(scip, &sol));
-    SCIP_CALL(checked);
+    bool feasible = false;
+    double objective = 0.0;
+    SCIP_CALL(checkWhole(scip, values, feasible, objective));
     if (!feasible)
         return SCIP_OKAY;
     SCIP_CALL(holdWholeStart(scip, values, variables));

@@ -56,6 +56,11 @@ private:
     const std::atomic<bool>* stop = nullptr;
 };
 
+// Whether the values (every original variable) satisfy every row of the
+// original, and their objective.
+SCIP_RETCODE checkWhole(SCIP* scip, const std::unordered_map<SCIP_VAR*, double>& values, bool& feasible,
+                        double& objective);
+
 // Holds the completed values as the instance's whole start when they satisfy
 // every row of the original; `held` says whether they do.
 SCIP_RETCODE holdCompleted(SCIP* scip, const modelsupport::Registry& variables,

@@ -1,5 +1,6 @@
 #include "layouter/start/FillPlanStart.h"
 
+#include "layouter/start/CopyCompletion.h"
 #include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/StoreyStart.h"
@@ -52,20 +53,11 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
     spent += SCIPgetSolvingTime(scip) - total;
     SCIP_CALL(planned);
     if (!found.empty()) {
-        SCIP_SOL* sol = nullptr;
-        SCIP_CALL(createSolutionWith(scip, nullptr, found, &sol));
-        SCIP_Bool feasible = FALSE;
-        const SCIP_RETCODE checked = SCIPcheckSolOrig(scip, sol, &feasible, FALSE, FALSE);
-        const double value = SCIPgetSolOrigObj(scip, sol);
-        SCIP_CALL(SCIPfreeSol(scip, &sol));
-        SCIP_CALL(checked);
+        bool feasible = false;
+        double value = 0.0;
+        SCIP_CALL(checkWhole(scip, found, feasible, value));
         if (feasible) {
-            Solution shown;
-            shown.objective = value;
-            for (const auto& [name, var] : variables) {
-                const auto it = found.find(var);
-                shown.values[name] = it != found.end() ? it->second : 0.0;
-            }
+            const Solution shown = recordedSolution(found, variables, value);
             objective = value;
             solverSeconds = SCIPgetSolvingTime(scip);
             at = std::chrono::steady_clock::now();

@@ -75,6 +75,18 @@ HeldStart* findHeld(SCIP* scip)
 
 } // namespace
 
+Solution recordedSolution(const std::unordered_map<SCIP_VAR*, double>& values,
+                          const std::unordered_map<std::string, SCIP_VAR*>& registry, double objective)
+{
+    Solution recorded;
+    recorded.objective = objective;
+    for (const auto& [name, var] : registry) {
+        const auto found = values.find(var);
+        recorded.values[name] = found != values.end() ? found->second : 0.0;
+    }
+    return recorded;
+}
+
 HeldStart* findHeldStart(SCIP* scip)
 {
     return findHeld(scip);
@@ -95,12 +107,7 @@ SCIP_RETCODE holdWholeStart(SCIP* scip, const std::unordered_map<SCIP_VAR*, doub
         if (held->solution().objective <= objective)
             return SCIP_OKAY;
     }
-    Solution shown;
-    shown.objective = objective;
-    for (const auto& [name, var] : registry) {
-        const auto found = values.find(var);
-        shown.values[name] = found != values.end() ? found->second : 0.0;
-    }
+    Solution shown = recordedSolution(values, registry, objective);
     std::vector<std::pair<SCIP_VAR*, double>> ordered(values.begin(), values.end());
     if (held != nullptr) {
         held->replace(std::move(ordered), std::move(shown));

@@ -4,6 +4,7 @@
 
 #include <objscip/objscip.h>
 
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -77,6 +78,11 @@ private:
     // Whether the search's own layouts were compared with the start.
     bool decided = false;
 };
+
+// A solution of the original problem as the recorder records it: `objective`
+// and the value of every registered variable (0 where `values` has none).
+Solution recordedSolution(const std::unordered_map<SCIP_VAR*, double>& values,
+                          const std::unordered_map<std::string, SCIP_VAR*>& registry, double objective);
 
 // Holds a start (every original variable with a value, known to satisfy every
 // row) in the instance; of two held starts the one with the lower objective
