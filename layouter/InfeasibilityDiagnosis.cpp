@@ -2,6 +2,7 @@
 
 #include "geometry/LayoutGeometry.h"
 #include "layouter/ModelStages.h"
+#include "layouter/start/HeldStart.h"
 #include "model/Building.h"
 #include "model/Proposal.h"
 #include "model/Requirement.h"
@@ -258,12 +259,20 @@ private:
         if (layouter.buildModel() != SCIP_OKAY || !layouter.scip)
             return Outcome::unknown;
         SCIP* scip = layouter.scip;
-        // Any layout answers the question; the best is not asked for.
+        // A start held whole satisfies every row: the trial has a layout, and
+        // its search (which gets the start only after its first nodes, and may
+        // not find one of its own within the bound) has nothing to add.
+        if (findHeldStart(scip) != nullptr)
+            return Outcome::feasible;
+        // Any layout answers the question; the best is not asked for. A layout
+        // the plans that fill the floors show is not the solver's, so the
+        // solve ends at any recorded layout, the solver's or theirs.
+        layouter.interruptAtNewLayout = true;
         if (SCIPsetIntParam(scip, "display/verblevel", 0) != SCIP_OKAY ||
             SCIPsetRealParam(scip, "limits/time", seconds) != SCIP_OKAY ||
             SCIPsetIntParam(scip, "limits/solutions", 1) != SCIP_OKAY || SCIPsolve(scip) != SCIP_OKAY)
             return Outcome::unknown;
-        if (SCIPgetNSols(scip) > 0)
+        if (SCIPgetNSols(scip) > 0 || !layouter.currentValues.empty())
             return Outcome::feasible;
         const SCIP_STATUS status = SCIPgetStatus(scip);
         if (status == SCIP_STATUS_INFEASIBLE || status == SCIP_STATUS_INFORUNBD)

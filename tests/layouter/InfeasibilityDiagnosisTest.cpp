@@ -6,11 +6,14 @@
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
+#include "bench/Programmes.h"
+#include "model/Project.h"
 #include "model/Proposal.h"
 #include "model/Requirement.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace kovra_test;
@@ -107,6 +110,29 @@ TEST(InfeasibilityDiagnosis, NamesFillAllWhenNoSingleRoomsLimitsAreTheCause)
     EXPECT_EQ(diagnosis.causes[0].family, RowFamily::fillAll);
     EXPECT_EQ(infeasibility::causeLines(diagnosis),
               std::vector<std::string>{"With \"Fill All\" off a layout is possible."});
+}
+
+TEST(InfeasibilityDiagnosis, ATrialWhoseStartHoldsALayoutHasOne)
+{
+    // A planted programme of 16 rooms: its starts lay it out in the build,
+    // while the search alone finds no layout of its own within the bound of
+    // a trial. One room is made longer than the floor.
+    bench::Programme programme =
+        bench::makeProgramme(bench::ProgrammeRecipe{16001, 16, 1, false, bench::ProgrammeKind::Planted});
+    const std::shared_ptr<bg::Proposal>& proposal = programme.project->proposals.front();
+    bg::Requirement& longest = *proposal->requirementSet->requirements.front();
+    longest.minLength = 80.0;
+    longest.maxLength = 90.0;
+
+    infeasibility::Settings settings = generous(1);
+    settings.secondsPerSolve = 1.0;
+    const Diagnosis diagnosis = infeasibility::diagnose(proposal->building, *proposal->requirementSet, settings);
+    const Cause* sizes = causeOf(diagnosis, RowFamily::sizeLimits);
+    ASSERT_NE(sizes, nullptr) << "the trial without the length and width limits has a layout";
+    EXPECT_EQ(sizes->entries,
+              std::vector<std::string>{"the length and width limits of \"" + longest.name + "\""});
+    EXPECT_EQ(causeOf(diagnosis, RowFamily::doors), nullptr);
+    EXPECT_EQ(causeOf(diagnosis, RowFamily::areaLimits), nullptr);
 }
 
 TEST(InfeasibilityDiagnosis, AStopOrNoTimeLeftCutsItShort)
