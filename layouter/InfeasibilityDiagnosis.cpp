@@ -256,6 +256,8 @@ private:
         Layouter layouter(proposal, trial.allowFreeSpace);
         layouter.mode = settings.mode;
         layouter.endSliceAtNewLayout = false;
+        // The starts of a large programme take seconds: "Stop" ends them too.
+        layouter.stopRequested = stop;
         if (layouter.buildModel() != SCIP_OKAY || !layouter.scip)
             return Outcome::unknown;
         SCIP* scip = layouter.scip;
@@ -264,12 +266,18 @@ private:
         // not find one of its own within the bound) has nothing to add.
         if (findHeldStart(scip) != nullptr)
             return Outcome::feasible;
+        // The build may have heard a stop, or used up the time that was left.
+        const double searchSeconds = std::min(seconds, secondsLeft());
+        if (searchSeconds < 0.05 || (stop && stop->load())) {
+            cutShort = true;
+            return Outcome::unknown;
+        }
         // Any layout answers the question; the best is not asked for. A layout
         // the plans that fill the floors show is not the solver's, so the
         // solve ends at any recorded layout, the solver's or theirs.
         layouter.interruptAtNewLayout = true;
         if (SCIPsetIntParam(scip, "display/verblevel", 0) != SCIP_OKAY ||
-            SCIPsetRealParam(scip, "limits/time", seconds) != SCIP_OKAY ||
+            SCIPsetRealParam(scip, "limits/time", searchSeconds) != SCIP_OKAY ||
             SCIPsetIntParam(scip, "limits/solutions", 1) != SCIP_OKAY || SCIPsolve(scip) != SCIP_OKAY)
             return Outcome::unknown;
         if (SCIPgetNSols(scip) > 0 || !layouter.currentValues.empty())

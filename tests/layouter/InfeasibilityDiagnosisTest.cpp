@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace kovra_test;
 using infeasibility::Cause;
@@ -133,6 +135,29 @@ TEST(InfeasibilityDiagnosis, ATrialWhoseStartHoldsALayoutHasOne)
               std::vector<std::string>{"the length and width limits of \"" + longest.name + "\""});
     EXPECT_EQ(causeOf(diagnosis, RowFamily::doors), nullptr);
     EXPECT_EQ(causeOf(diagnosis, RowFamily::areaLimits), nullptr);
+}
+
+TEST(InfeasibilityDiagnosis, AStopEndsTheStartsOfTheTrialUnderWay)
+{
+    // A school wing of 24 rooms that no start lays out: each trial's build
+    // runs the slower starts, about ten seconds of them.
+    bench::Programme programme =
+        bench::makeProgramme(bench::ProgrammeRecipe{24306, 24, 1, false, bench::ProgrammeKind::Brief});
+    const std::shared_ptr<bg::Proposal>& proposal = programme.project->proposals.front();
+    std::atomic<bool> stop{false};
+    std::thread user([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        stop = true;
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const Diagnosis diagnosis =
+        infeasibility::diagnose(proposal->building, *proposal->requirementSet, generous(1), &stop);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    user.join();
+    EXPECT_TRUE(diagnosis.cutShort);
+    // The trial's starts end at their next attempt, not after their seconds
+    // (11 s in the normal build when they did not hear the stop).
+    EXPECT_LT(seconds, 5.0 * budgetFactor()) << "the stop waited for the trial's starts";
 }
 
 TEST(InfeasibilityDiagnosis, AStopOrNoTimeLeftCutsItShort)
