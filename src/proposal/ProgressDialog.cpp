@@ -152,6 +152,10 @@ void ProgressDialog::onThreadDone(wxThreadEvent&)
         finished->SetString(causes);
     }
     wxQueueEvent(GetParent(), finished);
+    // Gone before the page tells how the run ended: ending the modal loop
+    // hides it, and shown without one (the tests' hooks) it hides as well.
     if (IsModal())
         EndModal(wxID_CANCEL);
+    else
+        Hide();
 }
