@@ -7,6 +7,7 @@
 
 #include <scip/scip.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -29,7 +30,6 @@ FillPlanStart::FillPlanStart(SCIP* scip, std::vector<Plan> plans_, const modelsu
 
 SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
 {
-    (void)heurtiming;
     *result = SCIP_DIDNOTRUN;
     if (finished)
         return SCIP_OKAY;
@@ -41,7 +41,11 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
     // The search's own time: the plans' is counted apart.
     const double total = SCIPgetSolvingTime(scip);
     const double own = total - spent;
-    if (own < waitSeconds || (next > 0 && own < spent))
+    // While the root is still being solved, it has longer: many proofs that
+    // no layout exists end there.
+    const bool inRoot = SCIPgetDepth(scip) == 0 && heurtiming != SCIP_HEURTIMING_AFTERNODE;
+    const double wait = inRoot ? std::max(waitSeconds, rootWaitSeconds) : waitSeconds;
+    if (own < wait || (next > 0 && own < spent))
         return SCIP_OKAY;
     if (next >= plans.size()) {
         finished = true;

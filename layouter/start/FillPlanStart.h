@@ -49,6 +49,13 @@ public:
     // a quarter of one (bench/README.md).
     static constexpr double defaultWaitSeconds = 0.25;
     double waitSeconds = defaultWaitSeconds;
+    // The same while the root is being solved, between its LP rounds or
+    // before it: a proof that no layout exists often ends at the root, and
+    // within a second (p12-1-14305: 0.36 s, where the plans took 1.6 s
+    // first, bench/README.md). A root that takes longer has the plans
+    // between its rounds after this; once it is done, after waitSeconds.
+    static constexpr double defaultRootWaitSeconds = 1.0;
+    double rootWaitSeconds = defaultRootWaitSeconds;
 
     // Whether any plan ran, and whether one filled the floors (its layout
     // shown, with its objective and when: the solver's seconds and the

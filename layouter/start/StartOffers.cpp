@@ -269,18 +269,24 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
                                         const modelsupport::FloorData& floors,
                                         const std::vector<startlayout::ObstacleBox>& boxes)
 {
-    // Presolving first: where it proves that nothing fills the floors, no
-    // arrangement is tried. The instance's own then ends the build with that
-    // proof, and the solve with it at once; the copy's (the starts measured
-    // without the instance's) leaves the search to prove it again. On the
-    // 21 programmes of up to 16 rooms of seed 13701, the instance's proved
-    // all that the copy's had, and each layout came as soon.
+    // Run in the build, the plans come after presolving's question: where
+    // it proves that nothing fills the floors, no arrangement is tried. The
+    // instance's own then ends the build with that proof, and the solve with
+    // it at once; the copy's (the starts measured without the instance's)
+    // leaves the search to prove it again. On the 21 programmes of up to 16
+    // rooms of seed 13701, the instance's proved all that the copy's had,
+    // and each layout came as soon. Run in the search, they come after the
+    // search's own presolving, which proves as much: asked in the build as
+    // well, presolving ran twice wherever it proved nothing (p12-1-14305:
+    // 0.16 to 0.52 s of a proof of 0.45 s, bench/README.md).
     bool infeasible = false;
     slotStart = 1;
-    if (presolveBeforeSlowStarts)
-        SCIP_CALL(presolvingProvesNoLayout(scip, infeasible));
-    else
-        SCIP_CALL(completion->presolvedInfeasible(infeasible));
+    if (!fillPlansInSearch) {
+        if (presolveBeforeSlowStarts)
+            SCIP_CALL(presolvingProvesNoLayout(scip, infeasible));
+        else
+            SCIP_CALL(completion->presolvedInfeasible(infeasible));
+    }
     if (infeasible)
         return SCIP_OKAY;
     auto fill = std::make_shared<FillPlans>();

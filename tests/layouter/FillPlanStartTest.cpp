@@ -92,8 +92,10 @@ Searched search(bool starts, double wait)
         return out;
     FillPlanStart* plans = findFillPlanStart(layouter.scip);
     out.plans = plans != nullptr;
-    if (plans != nullptr)
+    if (plans != nullptr) {
         plans->waitSeconds = wait;
+        plans->rootWaitSeconds = wait;
+    }
     EXPECT_EQ(findHeldStart(layouter.scip), nullptr) << "the build holds no start";
     out.status = kovra_test::solveFor(layouter, 600.0);
     out.nodes = SCIPgetNNodes(layouter.scip);
@@ -135,13 +137,16 @@ TEST(FillPlanStart, ShowsItsLayoutFirstAndLeavesTheSearchAsWithoutIt)
     EXPECT_LT(with.layouts.back().objective, with.shown);
 }
 
-// Presolving asks before the plans whether the floors can be filled at all,
-// with no heuristic running: one (the zero-objective heuristic) had found a
-// layout there that outlived the question as the search's incumbent, and
-// the proof then searched 77 nodes against 24 without the starts.
+// Presolving asks before the plans run in the build whether the floors can
+// be filled at all, with no heuristic running: one (the zero-objective
+// heuristic) had found a layout there that outlived the question as the
+// search's incumbent, and the proof then searched 77 nodes against 24
+// without the starts. (In the search, the plans come after the search's
+// own presolving, and the build asks nothing.)
 TEST(FillPlanStart, TheQuestionToPresolvingLeavesNoLayoutBehind)
 {
-    Built p11(ProgrammeRecipe{13703, 11, 2, false, ProgrammeKind::Planted});
+    Built p11(ProgrammeRecipe{13703, 11, 2, false, ProgrammeKind::Planted},
+              [](Layouter& layouter) { layouter.fillPlansInSearch = false; });
     ASSERT_EQ(p11.programme.id, "p11-2-13703");
     ASSERT_TRUE(p11.built);
     Layouter& layouter = p11.layouter;
@@ -162,6 +167,29 @@ TEST(FillPlanStart, WaitsForTheSearchsOwnLayout)
     EXPECT_EQ(waited.status, SCIP_STATUS_OPTIMAL);
 }
 
+// p12-1-14305 (twelve rooms, filled) has no layout: presolving does not
+// prove it, the search does at its root, after a third of a second. The
+// plans wait out the root's first second, so its proof pays nothing for
+// them (it paid 1.6 s when they ran after the quarter of a second).
+TEST(FillPlanStart, AProofAtTheRootWithinASecondNeverWaitsForThem)
+{
+    Built p12(ProgrammeRecipe{14305, 12, 1, false, ProgrammeKind::Planted});
+    ASSERT_EQ(p12.programme.id, "p12-1-14305");
+    ASSERT_TRUE(p12.built) << "presolving proves nothing here";
+    Layouter& layouter = p12.layouter;
+    FillPlanStart* plans = findFillPlanStart(layouter.scip);
+    ASSERT_NE(plans, nullptr);
+    // The sanitized build solves about ten times as slowly: the waits with it.
+    const double slower = kovra_test::kSanitized ? 10.0 : 1.0;
+    plans->waitSeconds *= slower;
+    plans->rootWaitSeconds *= slower;
+    EXPECT_EQ(kovra_test::solveFor(layouter, 600.0), SCIP_STATUS_INFEASIBLE);
+    EXPECT_EQ(SCIPgetNNodes(layouter.scip), 1) << "the proof ends at the root";
+    EXPECT_LT(SCIPgetSolvingTime(layouter.scip), plans->rootWaitSeconds);
+    EXPECT_GT(SCIPgetSolvingTime(layouter.scip), plans->waitSeconds) << "past the wait after the root";
+    EXPECT_FALSE(plans->ran());
+}
+
 // b08-1-13708L (eight rooms on an L) has no layout, and presolving does not
 // prove it: no plan fills the floor, and the search goes on to the proof.
 TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
@@ -173,6 +201,7 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     FillPlanStart* plans = findFillPlanStart(layouter.scip);
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
+    plans->rootWaitSeconds = 0.0;
     std::atomic<bool> stop{false};
     ASSERT_EQ(runSolveLoop(layouter, stop, [] {}), SCIP_OKAY);
     EXPECT_TRUE(plans->ran());
@@ -193,6 +222,7 @@ TEST(FillPlanStart, StopEndsThePlans)
     FillPlanStart* plans = findFillPlanStart(layouter.scip);
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
+    plans->rootWaitSeconds = 0.0;
     std::atomic<bool> stop{false};
     const auto began = std::chrono::steady_clock::now();
     std::thread stopper([&] {
@@ -237,6 +267,7 @@ TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
     heuristic = new FillPlanStart(layouter.scip, {plan, plan, plan}, layouter.variables,
                                   [](SCIP*, const Solution&) { return SCIP_OKAY; });
     heuristic->waitSeconds = 0.0;
+    heuristic->rootWaitSeconds = 0.0;
     ASSERT_EQ(SCIPincludeObjHeur(layouter.scip, heuristic, TRUE), SCIP_OKAY);
     EXPECT_EQ(kovra_test::solveFor(layouter, 600.0), SCIP_STATUS_INFEASIBLE);
     ASSERT_EQ(calls.size(), 3u) << "the search takes longer than the plans";
@@ -266,6 +297,7 @@ TEST(FillPlanStart, ASliceThePlansRanPastGivesTheNextItsSecond)
     auto* heuristic = new FillPlanStart(layouter.scip, {plan}, layouter.variables,
                                         [](SCIP*, const Solution&) { return SCIP_OKAY; });
     heuristic->waitSeconds = 0.0;
+    heuristic->rootWaitSeconds = 0.0;
     ASSERT_EQ(SCIPincludeObjHeur(layouter.scip, heuristic, TRUE), SCIP_OKAY);
     SCIPsetIntParam(layouter.scip, "display/verblevel", 0);
     SCIPsetIntParam(layouter.scip, "timing/clocktype", 1);

@@ -170,7 +170,9 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
     started.fillPlansInSearch = false;
     // Presolving alone proves that nothing fills 12 x 12 m, and then the
     // build ends there; the settings are those of a floor it proves nothing of.
+    // (With the plans in the search, FillPlanStart makes them lean there.)
     lean.presolveBeforeSlowStarts = false;
+    lean.fillPlansInSearch = false;
     withSpace.tuneWithStarts = true;
     assignment.mode = floorAssignmentMode;
     for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment}) {

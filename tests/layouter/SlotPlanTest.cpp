@@ -803,6 +803,7 @@ TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
     }
     Layouter unfillable(
         bench::makeProgramme(ProgrammeRecipe{1, 7, 2, false, ProgrammeKind::Planted}).project->proposals.front(), 0);
+    unfillable.fillPlansInSearch = false; // at the build, after presolving's question
     ASSERT_EQ(unfillable.buildModel(), SCIP_OKAY);
     EXPECT_EQ(unfillable.slotStart, 1);
     EXPECT_EQ(findHeldStart(unfillable.scip), nullptr);

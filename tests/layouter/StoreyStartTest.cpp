@@ -145,6 +145,7 @@ TEST(StoreyStart, OnlyBuildingsOfSeveralStoreysWithoutAHeldStartGetThem)
         // The plans at the first node: a slicing plan fills both floors,
         // and the storeys are off from then on.
         plans->waitSeconds = 0.0;
+        plans->rootWaitSeconds = 0.0;
         SCIPsetLongintParam(layouter.scip, "limits/nodes", 1);
         kovra_test::solveFor(layouter, 600.0);
         EXPECT_TRUE(plans->filled());
