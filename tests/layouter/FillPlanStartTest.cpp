@@ -145,8 +145,12 @@ TEST(FillPlanStart, ShowsItsLayoutFirstAndLeavesTheSearchAsWithoutIt)
 // own presolving, and the build asks nothing.)
 TEST(FillPlanStart, TheQuestionToPresolvingLeavesNoLayoutBehind)
 {
-    Built p11(ProgrammeRecipe{13703, 11, 2, false, ProgrammeKind::Planted},
-              [](Layouter& layouter) { layouter.fillPlansInSearch = false; });
+    // The plans given the time to fill the floors in a sanitized build too:
+    // where none fills them the settings turn lean.
+    Built p11(ProgrammeRecipe{13703, 11, 2, false, ProgrammeKind::Planted}, [](Layouter& layouter) {
+        layouter.fillPlansInSearch = false;
+        layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+    });
     ASSERT_EQ(p11.programme.id, "p11-2-13703");
     ASSERT_TRUE(p11.built);
     Layouter& layouter = p11.layouter;
@@ -179,10 +183,9 @@ TEST(FillPlanStart, AProofAtTheRootWithinASecondNeverWaitsForThem)
     Layouter& layouter = p12.layouter;
     FillPlanStart* plans = findFillPlanStart(layouter.scip);
     ASSERT_NE(plans, nullptr);
-    // The sanitized build solves about ten times as slowly: the waits with it.
-    const double slower = kovra_test::kSanitized ? 10.0 : 1.0;
-    plans->waitSeconds *= slower;
-    plans->rootWaitSeconds *= slower;
+    // The root's wait as long as a solve may take in this build (the
+    // sanitized one solves several times as slowly).
+    plans->rootWaitSeconds *= kovra_test::budgetFactor();
     EXPECT_EQ(kovra_test::solveFor(layouter, 600.0), SCIP_STATUS_INFEASIBLE);
     EXPECT_EQ(SCIPgetNNodes(layouter.scip), 1) << "the proof ends at the root";
     EXPECT_LT(SCIPgetSolvingTime(layouter.scip), plans->rootWaitSeconds);
