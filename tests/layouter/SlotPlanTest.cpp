@@ -172,8 +172,12 @@ TEST_P(SlotPlanTest, ItsLayoutIsHeldAndPassesEveryRule)
     SolutionHistory history;
     Layouter layouter(proposal, 1);
     layouter.solutions = &history;
-    // What the plan gives, not how soon: a sanitized build is several times slower.
-    layouter.startSecondsFactor = 10.0 * kovra_test::budgetFactor();
+    // What the plan gives, not how soon. Under the sanitizers the plan's
+    // attempts run about forty times as slowly as here (they allocate and
+    // free in their inner loops), more than the solver's budgetFactor allows
+    // for: b24-1-14406, which takes nine tenths of its seconds here, ran out
+    // of them there on a busy machine.
+    layouter.startSecondsFactor = kovra_test::kSanitized ? 160.0 : 10.0;
     ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
     ASSERT_EQ(layouter.slotStart, 2) << programme.id << ": the slot plan's start is held";
     EXPECT_EQ(layouter.zoneStart, 0) << "the zones are not tried after it";
