@@ -68,6 +68,9 @@ struct Built {
         built = layouter.buildModel() == SCIP_OKAY && SCIPgetStage(layouter.scip) == SCIP_STAGE_PROBLEM;
     }
 
+    // The plans in its search, where it was built so.
+    FillPlanStart* plans() const { return built ? findFillPlanStart(layouter.scip) : nullptr; }
+
     bench::Programme programme;
     SolutionHistory history;
     Layouter layouter;
@@ -179,17 +182,16 @@ TEST(FillPlanStart, AProofAtTheRootWithinASecondNeverWaitsForThem)
 {
     Built p12(ProgrammeRecipe{14305, 12, 1, false, ProgrammeKind::Planted});
     ASSERT_EQ(p12.programme.id, "p12-1-14305");
-    ASSERT_TRUE(p12.built) << "presolving proves nothing here";
-    Layouter& layouter = p12.layouter;
-    FillPlanStart* plans = findFillPlanStart(layouter.scip);
-    ASSERT_NE(plans, nullptr);
+    FillPlanStart* plans = p12.plans();
+    ASSERT_NE(plans, nullptr) << "built, and presolving proves nothing here";
     // The root's wait as long as a solve may take in this build (the
     // sanitized one solves several times as slowly).
     plans->rootWaitSeconds *= kovra_test::budgetFactor();
-    EXPECT_EQ(kovra_test::solveFor(layouter, 600.0), SCIP_STATUS_INFEASIBLE);
-    EXPECT_EQ(SCIPgetNNodes(layouter.scip), 1) << "the proof ends at the root";
-    EXPECT_LT(SCIPgetSolvingTime(layouter.scip), plans->rootWaitSeconds);
-    EXPECT_GT(SCIPgetSolvingTime(layouter.scip), plans->waitSeconds) << "past the wait after the root";
+    EXPECT_EQ(kovra_test::solveFor(p12.layouter, 600.0), SCIP_STATUS_INFEASIBLE);
+    const double seconds = SCIPgetSolvingTime(p12.layouter.scip);
+    EXPECT_EQ(SCIPgetNNodes(p12.layouter.scip), 1) << "the proof ends at the root";
+    EXPECT_LT(seconds, plans->rootWaitSeconds);
+    EXPECT_GT(seconds, plans->waitSeconds) << "past the wait after the root";
     EXPECT_FALSE(plans->ran());
 }
 
