@@ -21,6 +21,7 @@ SCIP_DECL_EVENTINIT(EventhdlrNewSol::scip_init)
 {
     SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_BESTSOLFOUND, eventhdlr, nullptr, nullptr));
     SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_PRESOLVEROUND, eventhdlr, nullptr, nullptr));
+    SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_NODESOLVED, eventhdlr, nullptr, nullptr));
     // A held start is the first layout before the solver has any. Where the
     // search begins again from the problem, what was recorded stays: the
     // start, or a better layout, is not recorded a second time.
@@ -35,12 +36,13 @@ SCIP_DECL_EVENTEXIT(EventhdlrNewSol::scip_exit)
 {
     SCIP_CALL(SCIPdropEvent(scip, SCIP_EVENTTYPE_BESTSOLFOUND, eventhdlr, nullptr, -1));
     SCIP_CALL(SCIPdropEvent(scip, SCIP_EVENTTYPE_PRESOLVEROUND, eventhdlr, nullptr, -1));
+    SCIP_CALL(SCIPdropEvent(scip, SCIP_EVENTTYPE_NODESOLVED, eventhdlr, nullptr, -1));
     return SCIP_OKAY;
 }
 
 SCIP_DECL_EVENTEXEC(EventhdlrNewSol::scip_exec)
 {
-    if (SCIPeventGetType(event) == SCIP_EVENTTYPE_PRESOLVEROUND) {
+    if ((SCIPeventGetType(event) & (SCIP_EVENTTYPE_PRESOLVEROUND | SCIP_EVENTTYPE_NODESOLVED)) != 0) {
         if (stopRequested != nullptr && *stopRequested != nullptr && (*stopRequested)->load())
             SCIP_CALL(SCIPinterruptSolve(scip));
         return SCIP_OKAY;

@@ -46,9 +46,12 @@ public:
     // Counts those interrupts, where not null. The solve may still end at
     // its time limit when that comes first.
     int* interruptsAsked;
-    // Where it points at a set flag, presolving ends at its next round: the
-    // solve loop lets presolving run past its slices, so only this ends it
-    // on "Stop". Null, or pointing at null: never.
+    // Where it points at a set flag, presolving ends at its next round and
+    // the search after its next node: the solve loop lets presolving run
+    // past its slices, so only this ends it on "Stop", and a search of one
+    // call (the search for a programme's cause of having no layout) would
+    // otherwise hear it only at its time limit. Null, or pointing at null:
+    // never.
     const std::atomic<bool>* const* stopRequested;
 
     // Records a layout that satisfies every row but is not the solver's (a

@@ -285,7 +285,7 @@ private:
         const SCIP_STATUS status = SCIPgetStatus(scip);
         if (status == SCIP_STATUS_INFEASIBLE || status == SCIP_STATUS_INFORUNBD)
             return Outcome::infeasible;
-        if (status == SCIP_STATUS_TIMELIMIT)
+        if (status == SCIP_STATUS_TIMELIMIT || (status == SCIP_STATUS_USERINTERRUPT && stop && stop->load()))
             cutShort = true;
         return Outcome::unknown;
     }

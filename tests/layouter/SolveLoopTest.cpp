@@ -12,6 +12,7 @@
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
+#include <objscip/objscip.h>
 #include <scip/scip.h>
 
 #include <atomic>
@@ -171,6 +172,62 @@ TEST(SolveLoop, AStopEndsPresolvingAtTheEndOfItsRound)
     });
     EXPECT_EQ(heard, &loopStop);
     EXPECT_EQ(looped.layouter.stopRequested, nullptr) << "the Layouter keeps no flag after the run";
+}
+
+// Sets a flag once the search has solved `after` nodes, as the window's
+// "Stop" would from another thread.
+class StopAfterNodes : public scip::ObjEventhdlr {
+public:
+    StopAfterNodes(SCIP* scip, std::atomic<bool>& stop_, SCIP_Longint after_)
+        : scip::ObjEventhdlr(scip, "stop after nodes", "sets the stop flag after some nodes"), stop(stop_),
+          after(after_)
+    {
+    }
+    SCIP_DECL_EVENTINIT(scip_init) override
+    {
+        return SCIPcatchEvent(scip, SCIP_EVENTTYPE_NODESOLVED, eventhdlr, nullptr, nullptr);
+    }
+    SCIP_DECL_EVENTEXIT(scip_exit) override
+    {
+        return SCIPdropEvent(scip, SCIP_EVENTTYPE_NODESOLVED, eventhdlr, nullptr, -1);
+    }
+    SCIP_DECL_EVENTEXEC(scip_exec) override
+    {
+        if (SCIPgetNNodes(scip) >= after)
+            stop = true;
+        return SCIP_OKAY;
+    }
+
+private:
+    std::atomic<bool>& stop;
+    SCIP_Longint after;
+};
+
+// "Stop" ends a search of one call after the node under way, not at its time
+// limit: the search for a programme's cause of having no layout runs each
+// trial so, and a slice of the loop hears it as soon.
+TEST(SolveLoop, AStopEndsTheSearchAfterItsNode)
+{
+    Optimiser optimiser(busyProposal());
+    std::atomic<bool> stop{false};
+    optimiser.layouter.stopRequested = &stop;
+    SCIP* scip = optimiser.layouter.scip;
+    ASSERT_EQ(SCIPincludeObjEventhdlr(scip, new StopAfterNodes(scip, stop, 30), TRUE), SCIP_OKAY);
+    // Thousands of nodes would come before the time limit; the node limit
+    // ends a search that does not hear the stop.
+    SCIPsetRealParam(scip, "limits/time", 60.0 * budgetFactor());
+    SCIPsetLongintParam(scip, "limits/nodes", 1000);
+    ASSERT_EQ(SCIPsolve(scip), SCIP_OKAY);
+    EXPECT_EQ(SCIPgetStatus(scip), SCIP_STATUS_USERINTERRUPT);
+    EXPECT_LE(SCIPgetNNodes(scip), 32) << "heard at the node after the stop";
+    EXPECT_GE(SCIPgetNNodes(scip), 30);
+
+    // The flag cleared, the search goes on from there.
+    stop = false;
+    optimiser.layouter.stopRequested = nullptr;
+    SCIPsetLongintParam(scip, "limits/nodes", 100);
+    ASSERT_EQ(SCIPsolve(scip), SCIP_OKAY);
+    EXPECT_NE(SCIPgetStatus(scip), SCIP_STATUS_USERINTERRUPT);
 }
 
 // Whether, in a fresh run of that programme, some slice ends at a new
