@@ -45,13 +45,15 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
     // no layout exists end there.
     const bool inRoot = SCIPgetDepth(scip) == 0 && heurtiming != SCIP_HEURTIMING_AFTERNODE;
     const double wait = inRoot ? std::max(waitSeconds, rootWaitSeconds) : waitSeconds;
-    if (own < wait || (next > 0 && own < spent))
+    if (own < wait || (next > 0 && own - ownAtFirst < spent))
         return SCIP_OKAY;
     if (next >= plans.size()) {
         finished = true;
         return SCIP_OKAY;
     }
     *result = SCIP_DIDNOTFIND;
+    if (next == 0)
+        ownAtFirst = own;
     std::unordered_map<SCIP_VAR*, double> found;
     const SCIP_RETCODE planned = plans[next++](found);
     spent += SCIPgetSolvingTime(scip) - total;

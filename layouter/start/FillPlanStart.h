@@ -24,8 +24,12 @@
 // halfway; between the rounds, so that a long root does not hold them back),
 // until one fills the floors;
 // its layout is shown at once. After the first kind, each waits until the
-// search has had as much time of its own as the plans have taken: a search
-// that proves no layout exists loses at most its own time and one kind's.
+// search has had, since the first kind ran, as much time of its own as the
+// plans have taken: a search that proves no layout exists loses at most
+// its own time after the first kind, and that kind's. Counted from the
+// search's start instead, a root of two seconds let the second kind follow
+// the first at once, and proofs soon after it paid both (b08-1-13708L,
+// bench/README.md).
 // Once the first kind has filled nothing, the settings for the first layout
 // keep only the fast heuristics, as on a floor nothing fills: that search
 // mostly ends in the proof, and the emphasis' heavier heuristics took a
@@ -78,8 +82,10 @@ private:
     double objective = 0.0;
     double solverSeconds = 0.0;
     std::chrono::steady_clock::time_point at;
-    // The plans' solving time so far.
+    // The plans' solving time so far, and the search's own when the first
+    // kind ran.
     double spent = 0.0;
+    double ownAtFirst = 0.0;
 };
 
 // The instance's plans, null where it has none.

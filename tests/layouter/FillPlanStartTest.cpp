@@ -245,9 +245,11 @@ TEST(FillPlanStart, StopEndsThePlans)
 }
 
 // The plans' schedule, with plans of a fixed cost that fill nothing, on the
-// same programme without the starts of its own: the first kind at once,
-// each later one only once the search has had as much time of its own as
-// the plans have taken; after the first, only the fast heuristics.
+// same programme without the starts of its own: the first kind after the
+// search's first 0.3 s, each later one only once the search has had, since
+// then, as much time of its own as the plans have taken (counted from the
+// start, those 0.3 s would let the second follow the first at once); after
+// the first, only the fast heuristics.
 TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
 {
     Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief},
@@ -271,16 +273,18 @@ TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
     };
     heuristic = new FillPlanStart(layouter.scip, {plan, plan, plan}, layouter.variables,
                                   [](SCIP*, const Solution&) { return SCIP_OKAY; });
-    heuristic->waitSeconds = 0.0;
-    heuristic->rootWaitSeconds = 0.0;
+    heuristic->waitSeconds = 0.3;
+    heuristic->rootWaitSeconds = 0.3;
     ASSERT_EQ(SCIPincludeObjHeur(layouter.scip, heuristic, TRUE), SCIP_OKAY);
     EXPECT_EQ(kovra_test::solveFor(layouter, 600.0), SCIP_STATUS_INFEASIBLE);
     ASSERT_EQ(calls.size(), 3u) << "the search takes longer than the plans";
     EXPECT_EQ(calls[0].spent, 0.0);
+    EXPECT_GE(calls[0].total, 0.3);
     EXPECT_NE(calls[0].zeroObjective, -1) << "the emphasis' heuristics before the first kind";
     for (std::size_t i = 1; i < calls.size(); ++i) {
         EXPECT_GE(calls[i].spent, 0.2 * i - 0.01) << "kind " << i;
-        EXPECT_GE(calls[i].total - calls[i].spent, calls[i].spent) << "kind " << i << ": the search's own time";
+        EXPECT_GE(calls[i].total - calls[i].spent - calls[0].total, calls[i].spent)
+            << "kind " << i << ": the search's own time since the first kind";
         EXPECT_EQ(calls[i].zeroObjective, -1) << "kind " << i << ": only the fast heuristics";
     }
 }
