@@ -219,22 +219,61 @@ public:
             examine(RowFamily::fillAll, Trial{[](Requirements&) {}, 1}, {}, diagnosis);
 
         diagnosis.cutShort = cutShort;
+        diagnosis.solves = solves;
         return diagnosis;
     }
 
 private:
+    using Entries = std::vector<std::pair<std::string, Trial>>;
+
     // The family without all its rows, then, when that has a layout, each
     // entry alone.
-    void examine(RowFamily family, const Trial& all, const std::vector<std::pair<std::string, Trial>>& entries,
-                 Diagnosis& diagnosis)
+    void examine(RowFamily family, const Trial& all, const Entries& entries, Diagnosis& diagnosis)
     {
         if (solve(all) != Outcome::feasible)
             return;
+        std::vector<char> enough(entries.size(), 0);
+        examineParts(entries, 0, entries.size(), true, enough);
         Cause cause{family, {}};
-        for (const auto& [text, trial] : entries)
-            if (solve(trial) == Outcome::feasible)
-                cause.entries.push_back(text);
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            if (enough[k])
+                cause.entries.push_back(entries[k].first);
         diagnosis.causes.push_back(std::move(cause));
+    }
+
+    // Marks the entries in [first, last) whose leaving out alone gives a
+    // layout, a half at a time. Leaving out more rows only widens what a
+    // layout may be, so a part without which there is still none holds no
+    // such entry: one solve clears it. Most entries are cleared so, each
+    // alone a quick proof; one by one, a programme of 24 rooms took the 15 s
+    // on one family's rooms. A part with a layout, or whose solve proves
+    // nothing, is split again, down to single entries. `tried` says that
+    // the part's own solve is not needed (the family's without every row
+    // had a layout).
+    void examineParts(const Entries& entries, std::size_t first, std::size_t last, bool tried,
+                      std::vector<char>& enough)
+    {
+        if (first >= last)
+            return;
+        if (last - first == 1) {
+            enough[first] = solve(entries[first].second) == Outcome::feasible;
+            return;
+        }
+        if (!tried) {
+            std::vector<std::function<void(Requirements&)>> relaxations;
+            for (std::size_t k = first; k < last; ++k)
+                relaxations.push_back(entries[k].second.relax);
+            const Trial part{[relaxations](Requirements& copy) {
+                                 for (const auto& relax : relaxations)
+                                     relax(copy);
+                             },
+                             entries[first].second.allowFreeSpace};
+            if (solve(part) == Outcome::infeasible)
+                return;
+        }
+        const std::size_t middle = first + (last - first) / 2;
+        examineParts(entries, first, middle, false, enough);
+        examineParts(entries, middle, last, false, enough);
     }
 
     double secondsLeft() const
@@ -249,6 +288,7 @@ private:
             cutShort = true;
             return Outcome::unknown;
         }
+        ++solves;
         auto copy = std::make_shared<bg::RequirementSet>(set.name);
         copy->requirements = copyOf(set);
         trial.relax(copy->requirements);
@@ -296,6 +336,7 @@ private:
     const std::atomic<bool>* stop;
     const Clock::time_point start;
     bool cutShort = false;
+    int solves = 0;
 };
 
 } // namespace

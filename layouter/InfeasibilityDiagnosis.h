@@ -16,7 +16,9 @@ class RequirementSet;
 // family of requirement rows (the doors, the facade wishes, the length and
 // width limits, the aspect ratios, the area limits, "Fill All"), and for each
 // family whose removal makes a layout possible once without each of its
-// entries alone (one door, one room's wish or limits). Every solve is a copy
+// entries alone (one door, one room's wish or limits), found by halves: a
+// part of the entries without which no layout exists holds none whose
+// removal alone gives one. Every solve is a copy
 // of the set on the same building; the caller's proposal and set stay as
 // they are.
 namespace infeasibility {
@@ -36,6 +38,8 @@ struct Diagnosis {
     // The time ran out or a stop was asked before every solve was made: more
     // causes may exist.
     bool cutShort = false;
+    // The trials solved, each a model of its own.
+    int solves = 0;
 };
 
 struct Settings {

@@ -100,6 +100,34 @@ TEST(InfeasibilityDiagnosis, NamesTheFacadeWishesAndTheDoorOfTwoRoomsThatCannotM
     EXPECT_DOUBLE_EQ(set->requirements[0]->maxWidth, 6.0);
 }
 
+// The same two rooms among six others whose east and west wishes hold,
+// Bed in the second half of the rooms: each of the two wishes, and only
+// those, is enough to leave out, wherever the halves part them.
+TEST(InfeasibilityDiagnosis, FindsEveryEntryThatIsEnoughAmongManyByHalves)
+{
+    auto building = makeRectBuilding(12, 20);
+    std::vector<std::shared_ptr<bg::Requirement>> rooms;
+    for (int index = 0; index < 8; ++index) {
+        if (index == 0)
+            rooms.push_back(shallowRoom(0, "Living", 30, 6.0, "north", {5}));
+        else if (index == 5)
+            rooms.push_back(shallowRoom(5, "Bed", 16, 6.0, "south", {0}));
+        else
+            rooms.push_back(shallowRoom(index, "Room " + std::to_string(index), 6, 4.0, index % 2 ? "east" : "west",
+                                        {-1}));
+    }
+    auto set = makeRequirementSet(rooms);
+    const Diagnosis diagnosis = infeasibility::diagnose(building, *set, generous(1));
+    EXPECT_FALSE(diagnosis.cutShort);
+    const Cause* wishes = causeOf(diagnosis, RowFamily::facadeWishes);
+    ASSERT_NE(wishes, nullptr);
+    EXPECT_EQ(wishes->entries, (std::vector<std::string>{"the facade wish of \"Living\" (north)",
+                                                         "the facade wish of \"Bed\" (south)"}));
+    const Cause* doors = causeOf(diagnosis, RowFamily::doors);
+    ASSERT_NE(doors, nullptr);
+    EXPECT_EQ(doors->entries, std::vector<std::string>{"the door between \"Living\" and \"Bed\""});
+}
+
 TEST(InfeasibilityDiagnosis, NamesFillAllWhenNoSingleRoomsLimitsAreTheCause)
 {
     // With "Fill All" one small room would have to fill the whole floor:
@@ -135,6 +163,9 @@ TEST(InfeasibilityDiagnosis, ATrialWhoseStartHoldsALayoutHasOne)
               std::vector<std::string>{"the length and width limits of \"" + longest.name + "\""});
     EXPECT_EQ(causeOf(diagnosis, RowFamily::doors), nullptr);
     EXPECT_EQ(causeOf(diagnosis, RowFamily::areaLimits), nullptr);
+    // The other rooms' limits are cleared a half at a time, each half a
+    // quick proof; one by one they took sixteen solves for that family alone.
+    EXPECT_LT(diagnosis.solves, 16);
 }
 
 TEST(InfeasibilityDiagnosis, AStopEndsTheStartsOfTheTrialUnderWay)
