@@ -166,7 +166,9 @@ TEST_P(ProgressDialogRun, SlicesArriveUntilStopThenFinishedAfterTheThreadHasEnde
     // At least two slices, the stop, then the slice that was running when
     // "Stop" was handled (on a loaded machine more slices may end before it is)
     // and one more after the stop. Every completed slice raised the time limit
-    // by one, so there is one slice event per completed slice plus one.
+    // by one, so there is one slice event per completed slice plus one; the
+    // slice under way hears the stop after its node and ends without raising
+    // it, unless it reached its limit first.
     const auto stop = std::find(run.events.begin(), run.events.end(), "stop");
     ASSERT_NE(stop, run.events.end());
     const long slicesBeforeStop = stop - run.events.begin();
@@ -175,7 +177,9 @@ TEST_P(ProgressDialogRun, SlicesArriveUntilStopThenFinishedAfterTheThreadHasEnde
     const long slicesAfterStop = std::count(stop + 1, run.events.end(), "slice");
     EXPECT_GE(slicesAfterStop, 1) << "one event after the stop";
     EXPECT_EQ(run.events.size(), static_cast<std::size_t>(slicesBeforeStop + 1 + slicesAfterStop + 1));
-    EXPECT_EQ(slicesBeforeStop + slicesAfterStop, layouter.timeLimit) << "one event per slice and one after the stop";
+    const long events = slicesBeforeStop + slicesAfterStop;
+    EXPECT_TRUE(layouter.timeLimit == events || layouter.timeLimit == events - 1)
+        << "one event per slice and one after the stop: " << events << " events, limit " << layouter.timeLimit;
 
     // The dialog told of the search: what was found (on a busy machine
     // perhaps nothing yet) and that it stops.
