@@ -16,6 +16,7 @@
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
+#include <objscip/objscip.h>
 #include <scip/scip.h>
 
 #include <atomic>
@@ -215,6 +216,32 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
 }
 
+// Sets a flag when the search focuses its first node, as a sign for another
+// thread that presolving is over.
+class FlagAtFirstNode : public scip::ObjEventhdlr {
+public:
+    FlagAtFirstNode(SCIP* scip, std::atomic<bool>& flag_)
+        : scip::ObjEventhdlr(scip, "flag at first node", "sets a flag at the first node focused"), flag(flag_)
+    {
+    }
+    SCIP_DECL_EVENTINIT(scip_init) override
+    {
+        return SCIPcatchEvent(scip, SCIP_EVENTTYPE_NODEFOCUSED, eventhdlr, nullptr, nullptr);
+    }
+    SCIP_DECL_EVENTEXIT(scip_exit) override
+    {
+        return SCIPdropEvent(scip, SCIP_EVENTTYPE_NODEFOCUSED, eventhdlr, nullptr, -1);
+    }
+    SCIP_DECL_EVENTEXEC(scip_exec) override
+    {
+        flag = true;
+        return SCIP_OKAY;
+    }
+
+private:
+    std::atomic<bool>& flag;
+};
+
 // "Stop" while the plans run (given a thousand times their time here): they
 // make no attempt after the one under way, the copy completes nothing more,
 // and the solve loop ends.
@@ -228,19 +255,30 @@ TEST(FillPlanStart, StopEndsThePlans)
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
     plans->rootWaitSeconds = 0.0;
+    // "Stop" comes while the plans run: they start before the first node,
+    // so a little after the search has focused it. A stop at a fixed time
+    // instead came during presolving on a busy machine, and the plans never
+    // ran.
+    std::atomic<bool> searching{false};
+    ASSERT_EQ(SCIPincludeObjEventhdlr(layouter.scip, new FlagAtFirstNode(layouter.scip, searching), TRUE),
+              SCIP_OKAY);
     std::atomic<bool> stop{false};
     const auto began = std::chrono::steady_clock::now();
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto giveUp = began + std::chrono::duration<double>(60.0 * kovra_test::budgetFactor());
+        while (!searching && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         stop = true;
     });
     const SCIP_RETCODE code = runSolveLoop(layouter, stop, [] {});
     stopper.join();
     ASSERT_EQ(code, SCIP_OKAY);
+    EXPECT_TRUE(searching);
     EXPECT_TRUE(plans->ran());
     EXPECT_FALSE(layouter.solved);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
-              60.0 * kovra_test::budgetFactor())
+              90.0 * kovra_test::budgetFactor())
         << "the plans' thousandfold time would take an hour";
 }
 
