@@ -23,8 +23,10 @@
 #include "proposal/ProgressDialog.h"
 #include "shell/ProposalDialog.h"
 #include "proposal/ProposalPane.h"
+#include "proposal/ProposalRules.h"
 #include "app/RibbonTable.h"
 
+#include "bench/Programmes.h"
 #include "export/ExportSupport.h"
 #include "layouter/Layouter.h"
 #include "model/Building.h"
@@ -411,6 +413,30 @@ TEST_F(WalkTest, TwoFilledStoreysWithStairsGetALayout)
     ASSERT_TRUE(page->layouter);
     EXPECT_EQ(page->layouter->allowFreeSpace, 0);
     screenshot("walk-filled-storeys");
+}
+
+// A wing of 40 rooms on one floor (a programme of the benchmark's population,
+// built around a layout it is known to have: eight corridors chained by
+// doors, offices, classrooms, meeting rooms, stores and WCs, rooms wishing
+// the south or east facade), opened from its project file as a user opens
+// one: "Start" until a layout shows, "Stop"; the layout keeps every rule,
+// doors and facade wishes among them.
+TEST_F(WalkTest, AFortyRoomWingGetsALayout)
+{
+    const bench::Programme wing =
+        bench::makeProgramme(bench::ProgrammeRecipe{44005, 40, 1, false, bench::ProgrammeKind::Planted});
+    ASSERT_EQ(wing.id, "p40-1-44005");
+    const std::string path = folder.file("wing.xsp");
+    wing.project->saveToFile(path);
+    const auto proposal = loadAndOpenProposal(path);
+    ASSERT_NE(proposal, nullptr);
+    ASSERT_EQ(proposal->requirementSet->getRequirements().size(), 40u);
+    // Its rooms' areas leave the floor the space "Start" asks for; else a
+    // message box would wait for an answer.
+    ASSERT_TRUE(checkSpace(proposal->building, *proposal->requirementSet).passed);
+    startStopAndChooseBest(proposal);
+    EXPECT_EQ(proposal->getRooms().size(), 40u);
+    screenshot("walk-forty-rooms");
 }
 
 // Each example as a user opens it: "Load Project" in an empty window, a
