@@ -3,6 +3,7 @@
 // the solver's, so that the search runs as without them; where none fills
 // the floors, the search goes on with the fast heuristics only.
 
+#include "support/EventAction.h"
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 
@@ -16,7 +17,6 @@
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
-#include <objscip/objscip.h>
 #include <scip/scip.h>
 
 #include <atomic>
@@ -204,7 +204,7 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     ASSERT_EQ(b08.programme.id, "b08-1-13708L");
     ASSERT_TRUE(b08.built) << "presolving proves nothing here";
     Layouter& layouter = b08.layouter;
-    FillPlanStart* plans = findFillPlanStart(layouter.scip);
+    FillPlanStart* plans = b08.plans();
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
     plans->rootWaitSeconds = 0.0;
@@ -216,32 +216,6 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
 }
 
-// Sets a flag when the search focuses its first node, as a sign for another
-// thread that presolving is over.
-class FlagAtFirstNode : public scip::ObjEventhdlr {
-public:
-    FlagAtFirstNode(SCIP* scip, std::atomic<bool>& flag_)
-        : scip::ObjEventhdlr(scip, "flag at first node", "sets a flag at the first node focused"), flag(flag_)
-    {
-    }
-    SCIP_DECL_EVENTINIT(scip_init) override
-    {
-        return SCIPcatchEvent(scip, SCIP_EVENTTYPE_NODEFOCUSED, eventhdlr, nullptr, nullptr);
-    }
-    SCIP_DECL_EVENTEXIT(scip_exit) override
-    {
-        return SCIPdropEvent(scip, SCIP_EVENTTYPE_NODEFOCUSED, eventhdlr, nullptr, -1);
-    }
-    SCIP_DECL_EVENTEXEC(scip_exec) override
-    {
-        flag = true;
-        return SCIP_OKAY;
-    }
-
-private:
-    std::atomic<bool>& flag;
-};
-
 // "Stop" while the plans run (given a thousand times their time here): they
 // make no attempt after the one under way, the copy completes nothing more,
 // and the solve loop ends.
@@ -251,7 +225,7 @@ TEST(FillPlanStart, StopEndsThePlans)
               [](Layouter& layouter) { layouter.startSecondsFactor = 1000.0; });
     ASSERT_TRUE(b08.built);
     Layouter& layouter = b08.layouter;
-    FillPlanStart* plans = findFillPlanStart(layouter.scip);
+    FillPlanStart* plans = b08.plans();
     ASSERT_NE(plans, nullptr);
     plans->waitSeconds = 0.0;
     plans->rootWaitSeconds = 0.0;
@@ -260,7 +234,10 @@ TEST(FillPlanStart, StopEndsThePlans)
     // instead came during presolving on a busy machine, and the plans never
     // ran.
     std::atomic<bool> searching{false};
-    ASSERT_EQ(SCIPincludeObjEventhdlr(layouter.scip, new FlagAtFirstNode(layouter.scip, searching), TRUE),
+    ASSERT_EQ(SCIPincludeObjEventhdlr(layouter.scip,
+                                      new kovra_test::EventAction(layouter.scip, "flag at first node", SCIP_EVENTTYPE_NODEFOCUSED,
+                                                      [&searching](SCIP*) { searching = true; }),
+                                      TRUE),
               SCIP_OKAY);
     std::atomic<bool> stop{false};
     const auto began = std::chrono::steady_clock::now();

@@ -1,3 +1,4 @@
+#include "support/EventAction.h"
 #include "support/FileSupport.h"
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
@@ -12,7 +13,6 @@
 #include "model/Proposal.h"
 
 #include <gtest/gtest.h>
-#include <objscip/objscip.h>
 #include <scip/scip.h>
 
 #include <atomic>
@@ -174,35 +174,6 @@ TEST(SolveLoop, AStopEndsPresolvingAtTheEndOfItsRound)
     EXPECT_EQ(looped.layouter.stopRequested, nullptr) << "the Layouter keeps no flag after the run";
 }
 
-// Sets a flag once the search has solved `after` nodes, as the window's
-// "Stop" would from another thread.
-class StopAfterNodes : public scip::ObjEventhdlr {
-public:
-    StopAfterNodes(SCIP* scip, std::atomic<bool>& stop_, SCIP_Longint after_)
-        : scip::ObjEventhdlr(scip, "stop after nodes", "sets the stop flag after some nodes"), stop(stop_),
-          after(after_)
-    {
-    }
-    SCIP_DECL_EVENTINIT(scip_init) override
-    {
-        return SCIPcatchEvent(scip, SCIP_EVENTTYPE_NODESOLVED, eventhdlr, nullptr, nullptr);
-    }
-    SCIP_DECL_EVENTEXIT(scip_exit) override
-    {
-        return SCIPdropEvent(scip, SCIP_EVENTTYPE_NODESOLVED, eventhdlr, nullptr, -1);
-    }
-    SCIP_DECL_EVENTEXEC(scip_exec) override
-    {
-        if (SCIPgetNNodes(scip) >= after)
-            stop = true;
-        return SCIP_OKAY;
-    }
-
-private:
-    std::atomic<bool>& stop;
-    SCIP_Longint after;
-};
-
 // "Stop" ends a search of one call after the node under way, not at its time
 // limit: the search for a programme's cause of having no layout runs each
 // trial so, and a slice of the loop hears it as soon.
@@ -212,7 +183,14 @@ TEST(SolveLoop, AStopEndsTheSearchAfterItsNode)
     std::atomic<bool> stop{false};
     optimiser.layouter.stopRequested = &stop;
     SCIP* scip = optimiser.layouter.scip;
-    ASSERT_EQ(SCIPincludeObjEventhdlr(scip, new StopAfterNodes(scip, stop, 30), TRUE), SCIP_OKAY);
+    // The window's "Stop" once the search has solved 30 nodes.
+    const auto stopAt30 = [&stop](SCIP* solving) {
+        if (SCIPgetNNodes(solving) >= 30)
+            stop = true;
+    };
+    ASSERT_EQ(SCIPincludeObjEventhdlr(
+                  scip, new EventAction(scip, "stop after nodes", SCIP_EVENTTYPE_NODESOLVED, stopAt30), TRUE),
+              SCIP_OKAY);
     // Thousands of nodes would come before the time limit; the node limit
     // ends a search that does not hear the stop.
     SCIPsetRealParam(scip, "limits/time", 60.0 * budgetFactor());
