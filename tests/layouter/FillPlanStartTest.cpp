@@ -176,23 +176,24 @@ TEST(FillPlanStart, WaitsForTheSearchsOwnLayout)
 }
 
 // p12-1-14305 (twelve rooms, filled) has no layout: presolving does not
-// prove it, the search does at its root, after a third of a second. The
-// plans wait out the root's first second, so its proof pays nothing for
-// them (it paid 1.6 s when they ran after the quarter of a second).
+// prove it, the search does at its root, after about a quarter of a second.
+// The plans wait out the root's first second, so its proof pays nothing for
+// them (it paid 1.6 s when they ran after the quarter of a second). Here
+// they would run at once after the root, so that the proof passes that
+// wait on any machine.
 TEST(FillPlanStart, AProofAtTheRootWithinASecondNeverWaitsForThem)
 {
     Built p12(ProgrammeRecipe{14305, 12, 1, false, ProgrammeKind::Planted});
     ASSERT_EQ(p12.programme.id, "p12-1-14305");
     FillPlanStart* plans = p12.plans();
     ASSERT_NE(plans, nullptr) << "built, and presolving proves nothing here";
+    plans->waitSeconds = 0.0;
     // The root's wait as long as a solve may take in this build (the
     // sanitized one solves several times as slowly).
     plans->rootWaitSeconds *= kovra_test::budgetFactor();
     EXPECT_EQ(kovra_test::solveFor(p12.layouter, 600.0), SCIP_STATUS_INFEASIBLE);
-    const double seconds = SCIPgetSolvingTime(p12.layouter.scip);
     EXPECT_EQ(SCIPgetNNodes(p12.layouter.scip), 1) << "the proof ends at the root";
-    EXPECT_LT(seconds, plans->rootWaitSeconds);
-    EXPECT_GT(seconds, plans->waitSeconds) << "past the wait after the root";
+    EXPECT_LT(SCIPgetSolvingTime(p12.layouter.scip), plans->rootWaitSeconds) << "within the root's wait";
     EXPECT_FALSE(plans->ran());
 }
 
