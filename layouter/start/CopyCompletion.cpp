@@ -98,7 +98,12 @@ SCIP_RETCODE CopyCompletion::complete(const std::unordered_map<std::string, doub
 
 SCIP_RETCODE CopyCompletion::prepare()
 {
-    if (scip == nullptr || sub != nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM)
+    if (scip == nullptr || sub != nullptr)
+        return SCIP_OKAY;
+    // The original problem can be copied from its making to the end of its
+    // solve.
+    const SCIP_STAGE stage = SCIPgetStage(scip);
+    if (stage < SCIP_STAGE_PROBLEM || stage == SCIP_STAGE_TRANSFORMING || stage > SCIP_STAGE_SOLVED)
         return SCIP_OKAY;
     return makeCopy();
 }

@@ -17,9 +17,11 @@
 // held (HeldStart.h), and the search is the one without it until it is
 // handed over.
 //
-// The copy is made at the first completion (or by prepare) and freed with
-// the object; the original must be in the problem stage then. Once made, it
-// also completes while the original is being solved.
+// The copy is made by prepare, or else at the first completion, and freed
+// with the object. prepare makes it from the original's problem stage to the
+// end of its solve (the plans that run in the search make theirs there); a
+// completion makes it only in the problem stage. Once made, it also
+// completes while the original is being solved.
 class CopyCompletion {
 public:
     CopyCompletion(SCIP* scip, const modelsupport::Registry& variables);
@@ -33,7 +35,8 @@ public:
     // copy's bounds are given back afterwards.
     SCIP_RETCODE complete(const std::unordered_map<std::string, double>& values, double seconds,
                           std::unordered_map<SCIP_VAR*, double>& found);
-    // Makes the copy now; the original must be in the problem stage.
+    // Makes the copy now, where it is not made yet: from the original's
+    // problem stage to the end of its solve.
     SCIP_RETCODE prepare();
     // Whether the copy's presolving, with nothing fixed, proves that the
     // problem has no solution at all: then no start needs completing.

@@ -185,6 +185,10 @@ struct FillPlans {
     SCIP_RETCODE run(Kind kind, std::unordered_map<SCIP_VAR*, double>& found) const
     {
         found.clear();
+        // Their own copy is made when they first run: where presolving
+        // proves that nothing fills the floors, they never do.
+        if (owned != nullptr)
+            SCIP_CALL(owned->prepare());
         if (owned != nullptr && stopFlag != nullptr)
             owned->hearStop(*stopFlag);
         SCIP_RETCODE failed = SCIP_OKAY;
@@ -314,12 +318,11 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         kinds.push_back(FillPlans::Kind::wheels);
     if (fillPlansInSearch) {
         // In the search, after its first moments alone: their own copy,
-        // made now, and "Stop" heard through the solve loop's flag. The
-        // zones, which the build tries after the plans, come after them
-        // there too.
+        // made when they first run, and "Stop" heard through the solve
+        // loop's flag. The zones, which the build tries after the plans,
+        // come after them there too.
         kinds.push_back(FillPlans::Kind::zones);
         fill->owned = std::make_unique<CopyCompletion>(scip, variables);
-        SCIP_CALL(fill->owned->prepare());
         fill->copy = fill->owned.get();
         fill->stopFlag = &stopRequested;
         fill->stopped = [this] { return stopRequested != nullptr && stopRequested->load(); };

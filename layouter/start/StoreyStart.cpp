@@ -129,6 +129,9 @@ SCIP_VAR* StoreyStart::image(const Storey& storey, SCIP_VAR* var) const
 
 SCIP_RETCODE StoreyStart::prepare(SCIP* scip)
 {
+    if (prepared)
+        return SCIP_OKAY;
+    prepared = true;
     // Which variables belong to one level: those of rows whose rooms are all
     // of that level. A linear row across levels ties rooms of the first
     // storey to the others (the stairs).
@@ -358,7 +361,7 @@ SCIP_RETCODE StoreyStart::step(SCIP* scip, SCIP_HEUR* heur, double seconds, SCIP
 SCIP_DECL_HEUREXEC(StoreyStart::scip_exec)
 {
     *result = SCIP_DIDNOTRUN;
-    if (finished || storeys.empty())
+    if (finished || (prepared && storeys.empty()))
         return SCIP_OKAY;
     // The search found its own: the storeys are not needed any more.
     if (SCIPgetNSols(scip) > 0)
@@ -367,6 +370,16 @@ SCIP_DECL_HEUREXEC(StoreyStart::scip_exec)
     const double own = total - spent;
     if (own < waitSeconds || spent >= own)
         return SCIP_OKAY;
+    // Their instances are copied when they first run: a search that ends
+    // before then, with a layout or the proof that none exists, pays for no
+    // copy (two storeys: a hundredth of a second in the build).
+    if (!prepared) {
+        SCIP_CALL(prepare(scip));
+        if (finished) {
+            spent += SCIPgetSolvingTime(scip) - total;
+            return SCIP_OKAY;
+        }
+    }
     double limit = 0.0;
     SCIP_CALL(SCIPgetRealParam(scip, "limits/time", &limit));
     const double seconds = std::min(limit - total, longestStep);
@@ -425,5 +438,5 @@ SCIP_RETCODE includeStoreyStart(SCIP* scip, const modelsupport::Registry& variab
                                       std::move(rooms));
     // The instance owns the heuristic from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjHeur(scip, heuristic, TRUE));
-    return heuristic->prepare(scip);
+    return SCIP_OKAY;
 }

@@ -25,9 +25,9 @@
 // tried. After a few places the search goes on alone.
 //
 // A primal heuristic after each node, with a solver instance of its own per
-// storey, copied from the model before the solve: the rows of that storey's
-// rooms, the rows that tie it to the others (stairs, objective) and the rows
-// of no room. It leaves the search its first two seconds alone and then takes no
+// storey, copied from the model when the storeys first run: the rows of that
+// storey's rooms, the rows that tie it to the others (stairs, objective) and
+// the rows of no room. It leaves the search its first two seconds alone and then takes no
 // more time than the search has had, in steps that end with the search's
 // own time limit, so a slice still ends on time and a search that finds its
 // own first layout soon loses little or nothing.
@@ -55,7 +55,9 @@ public:
     SCIP_DECL_HEURFREE(scip_free) override;
     SCIP_DECL_HEUREXEC(scip_exec) override;
 
-    // Copies the storeys' instances from the model; in the problem stage.
+    // Copies the storeys' instances from the model, once: from its problem
+    // stage to the end of its solve (the heuristic does so when the storeys
+    // first run). Where a row cannot be copied, there are no storeys.
     SCIP_RETCODE prepare(SCIP* scip);
 
     // The search's own solving time before the storeys get any.
@@ -107,6 +109,7 @@ private:
     std::size_t current = 0;
     int attempts = 1;
     double spent = 0.0;
+    bool prepared = false;
     bool finished = false;
     bool found = false;
 };
