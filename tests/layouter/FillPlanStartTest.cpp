@@ -235,9 +235,10 @@ TEST(FillPlanStart, StopEndsThePlans)
     // instead came during presolving on a busy machine, and the plans never
     // ran.
     std::atomic<bool> searching{false};
+    const auto flagSearching = [&searching](SCIP*) { searching = true; };
     ASSERT_EQ(SCIPincludeObjEventhdlr(layouter.scip,
-                                      new kovra_test::EventAction(layouter.scip, "flag at first node", SCIP_EVENTTYPE_NODEFOCUSED,
-                                                      [&searching](SCIP*) { searching = true; }),
+                                      new kovra_test::EventAction(layouter.scip, "flag at first node",
+                                                                  SCIP_EVENTTYPE_NODEFOCUSED, flagSearching),
                                       TRUE),
               SCIP_OKAY);
     std::atomic<bool> stop{false};
