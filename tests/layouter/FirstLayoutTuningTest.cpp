@@ -197,12 +197,15 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
     for (const std::string& name : differing)
         EXPECT_EQ(name.rfind("heuristics/", 0), 0u) << name;
 
-    for (const std::string heuristic : {"alns", "rens", "subnlp", "mpec", "locks", "zeroobj", "fracdiving"}) {
+    for (const std::string heuristic : {"alns", "rens", "subnlp", "locks", "zeroobj", "fracdiving"}) {
         const std::string freq = "heuristics/" + heuristic + "/freq";
         EXPECT_EQ(intParam(lean.scip, freq), -1) << freq;
         for (Layouter* layouter : {&started, &withoutStarts, &withSpace, &assignment})
             EXPECT_NE(intParam(layouter->scip, freq), -1) << freq;
     }
+    // The MPEC heuristic's nonlinear solves are off wherever the settings hold.
+    for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment})
+        EXPECT_EQ(intParam(layouter->scip, "heuristics/mpec/freq"), -1);
     const std::string completion = "heuristics/completesol/freq";
     EXPECT_EQ(intParam(lean.scip, completion), intParam(withSpace.scip, completion));
     EXPECT_NE(intParam(lean.scip, completion), -1);
