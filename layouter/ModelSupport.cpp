@@ -72,13 +72,14 @@ SCIP_RETCODE createSolver(SCIP** scip)
 {
     SCIP_CALL(SCIPcreate(scip));
     SCIP_CALL(SCIPincludeDefaultPlugins(*scip));
-    SCIP_CALL(switchOffUnsoundCuts(*scip));
+    SCIP_CALL(keepOwnSettings(*scip));
     return SCIP_OKAY;
 }
 
-SCIP_RETCODE switchOffUnsoundCuts(SCIP* scip)
+SCIP_RETCODE keepOwnSettings(SCIP* scip)
 {
     SCIP_CALL(SCIPsetIntParam(scip, "separating/knapsackcover/freq", -1));
+    SCIP_CALL(SCIPsetIntParam(scip, "heuristics/mpec/freq", -1));
     return SCIP_OKAY;
 }
 

@@ -23,14 +23,19 @@ class Floor;
 namespace modelsupport {
 
 // A new solver instance with SCIP's default plugins and the settings every
-// instance of ours needs to give sound answers: SCIP's knapsack cover cuts,
-// made from aggregated rows, cut feasible layouts off our models (a floor
-// that can be filled was declared to have no layout at the root, and optima
-// were claimed that better layouts beat, with "Fill All" and without), so
-// they stay off.
-// `switchOffUnsoundCuts` puts that back after a change of emphasis.
+// instance of ours keeps:
+// - SCIP's knapsack cover cuts off, for sound answers: made from aggregated
+//   rows, they cut feasible layouts off our models (a floor that can be
+//   filled was declared to have no layout at the root, and optima were
+//   claimed that better layouts beat, with "Fill All" and without);
+// - SCIP's MPEC heuristic off, so that a slice ends near its second and
+//   "Stop" is heard: its nonlinear solves through Ipopt have no time limit,
+//   and once a layout was found they took 15 % of the search on programmes
+//   of 16-40 rooms, found nothing, and ran a search of 12 s on for up to
+//   37 s (bench/README.md).
+// `keepOwnSettings` puts them back after a change of emphasis.
 SCIP_RETCODE createSolver(SCIP** scip);
-SCIP_RETCODE switchOffUnsoundCuts(SCIP* scip);
+SCIP_RETCODE keepOwnSettings(SCIP* scip);
 
 // A number of the model as the model's file holds it: SCIP writes 15
 // significant digits. Every number goes into the model so, and a file

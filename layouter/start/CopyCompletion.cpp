@@ -33,7 +33,7 @@ SCIP_RETCODE CopyCompletion::makeCopy()
     SCIP_CALL(SCIPsetIntParam(sub, "limits/solutions", 1));
     SCIP_CALL(SCIPsetBoolParam(sub, "misc/catchctrlc", FALSE));
     SCIP_CALL(SCIPsetEmphasis(sub, SCIP_PARAMEMPHASIS_FEASIBILITY, TRUE));
-    SCIP_CALL(modelsupport::switchOffUnsoundCuts(sub));
+    SCIP_CALL(modelsupport::keepOwnSettings(sub));
     return SCIP_OKAY;
 }
 

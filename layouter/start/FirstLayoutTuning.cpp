@@ -11,11 +11,10 @@ namespace {
 // (aggressive primal heuristics, quick separation, depth-first node
 // selection). The zero-objective heuristic it switches on finds a first
 // layout before presolving on most programmes whose rooms may leave space
-// free. Its one exception is the solver's MPEC heuristic (nonlinear solves
-// through Ipopt): on the 35 programmes of 16-40 rooms whose search had to
-// find the first layout itself it took 28 % of the time and found nothing,
-// and its calls ran past the slices' ends: a search of 12 s went on for up
-// to 27 s, and "Stop" would have waited as long.
+// free. The solver's MPEC heuristic, which the emphasis switches on, stays
+// off as in every instance of ours (modelsupport::keepOwnSettings): on the
+// 35 programmes of 16-40 rooms whose search had to find the first layout
+// itself it took 28 % of the time and found nothing.
 //
 // A floor the rooms must fill that no start lays out is another matter
 // (the emphasis once gave the filled two-floor programme with stairs its
@@ -28,7 +27,6 @@ namespace {
 SCIP_RETCODE putSettingsInForce(SCIP* scip, bool lean)
 {
     SCIP_CALL(SCIPsetEmphasis(scip, SCIP_PARAMEMPHASIS_FEASIBILITY, TRUE));
-    SCIP_CALL(SCIPsetIntParam(scip, "heuristics/mpec/freq", -1));
     if (lean) {
         constexpr const char* completion = "heuristics/completesol/freq";
         int completionFreq = 0;
@@ -36,7 +34,7 @@ SCIP_RETCODE putSettingsInForce(SCIP* scip, bool lean)
         SCIP_CALL(SCIPsetHeuristics(scip, SCIP_PARAMSETTING_FAST, TRUE));
         SCIP_CALL(SCIPsetIntParam(scip, completion, completionFreq));
     }
-    SCIP_CALL(modelsupport::switchOffUnsoundCuts(scip));
+    SCIP_CALL(modelsupport::keepOwnSettings(scip));
     return SCIP_OKAY;
 }
 

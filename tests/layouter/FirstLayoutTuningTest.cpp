@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <scip/scip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -37,24 +38,27 @@ const std::set<std::string> ownParameters = {"limits/time", "limits/solutions", 
                                              "propagating/genvbounds/timingmask",
                                              "heuristics/completesol/boundwidening"};
 
-// The cuts every instance of ours keeps off, with the settings and without.
-constexpr const char* knapsackCover = "separating/knapsackcover/freq";
+// What every instance of ours keeps off, with the settings and without: the
+// knapsack cover cuts and the MPEC heuristic.
+const std::set<std::string> keptOff = {"separating/knapsackcover/freq", "heuristics/mpec/freq"};
 
-bool knapsackCoverOff(SCIP* scip)
+bool ownSettingsKept(SCIP* scip)
 {
-    int freq = 0;
-    return SCIPgetIntParam(scip, knapsackCover, &freq) == SCIP_OKAY && freq == -1;
+    return std::all_of(keptOff.begin(), keptOff.end(), [scip](const std::string& name) {
+        int freq = 0;
+        return SCIPgetIntParam(scip, name.c_str(), &freq) == SCIP_OKAY && freq == -1;
+    });
 }
 
 // Names of the parameters that differ from the solver's defaults, apart from
-// the tests' own and the cuts kept off.
+// the tests' own and those kept off.
 std::vector<std::string> changedParameters(SCIP* scip)
 {
     std::vector<std::string> names;
     SCIP_PARAM** params = SCIPgetParams(scip);
     for (int i = 0; i < SCIPgetNParams(scip); ++i) {
         const std::string name = SCIPparamGetName(params[i]);
-        if (!SCIPparamIsDefault(params[i]) && ownParameters.count(name) == 0 && name != knapsackCover)
+        if (!SCIPparamIsDefault(params[i]) && ownParameters.count(name) == 0 && keptOff.count(name) == 0)
             names.push_back(name);
     }
     return names;
@@ -179,7 +183,7 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
         layouter->solutions = &history;
         ASSERT_EQ(layouter->buildModel(), SCIP_OKAY);
         ASSERT_TRUE(isFirstLayoutTuningActive(layouter->scip));
-        EXPECT_TRUE(knapsackCoverOff(layouter->scip));
+        EXPECT_TRUE(ownSettingsKept(layouter->scip));
     }
     ASSERT_GT(started.completeStartsOffered + (started.slotStart == 2) + (started.zoneStart == 2), 0)
         << "no start holds a layout of the filled floor";
@@ -203,9 +207,6 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
         for (Layouter* layouter : {&started, &withoutStarts, &withSpace, &assignment})
             EXPECT_NE(intParam(layouter->scip, freq), -1) << freq;
     }
-    // The MPEC heuristic's nonlinear solves are off wherever the settings hold.
-    for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment})
-        EXPECT_EQ(intParam(layouter->scip, "heuristics/mpec/freq"), -1);
     const std::string completion = "heuristics/completesol/freq";
     EXPECT_EQ(intParam(lean.scip, completion), intParam(withSpace.scip, completion));
     EXPECT_NE(intParam(lean.scip, completion), -1);
@@ -230,7 +231,7 @@ TEST(FirstLayoutTuning, TheFreeSpaceModelHasThemWhereNoStartHoldsALayout)
     EXPECT_EQ(layouter.completeStartsOffered, 0);
     EXPECT_TRUE(isFirstLayoutTuningActive(layouter.scip));
     EXPECT_FALSE(changedParameters(layouter.scip).empty());
-    EXPECT_TRUE(knapsackCoverOff(layouter.scip));
+    EXPECT_TRUE(ownSettingsKept(layouter.scip));
 
     // Without the starts the model keeps the solver's own settings: the
     // proofs measured with the starts off are those of the solver alone.
@@ -247,7 +248,7 @@ TEST_P(FirstLayoutTuningTest, IsInForceAfterEveryBuildByDefault)
     build();
     EXPECT_TRUE(isFirstLayoutTuningActive(layouter->scip));
     EXPECT_FALSE(changedParameters(layouter->scip).empty());
-    EXPECT_TRUE(knapsackCoverOff(layouter->scip));
+    EXPECT_TRUE(ownSettingsKept(layouter->scip));
 
     // A rebuild (as after "Reset") has the settings in force again.
     ASSERT_EQ(layouter->reset(), SCIP_OKAY);
@@ -260,7 +261,7 @@ TEST_P(FirstLayoutTuningTest, SwitchedOffTheSolverKeepsItsDefaults)
     build();
     EXPECT_FALSE(isFirstLayoutTuningActive(layouter->scip));
     EXPECT_TRUE(changedParameters(layouter->scip).empty()) << listed(changedParameters(layouter->scip));
-    EXPECT_TRUE(knapsackCoverOff(layouter->scip));
+    EXPECT_TRUE(ownSettingsKept(layouter->scip));
 }
 
 TEST_P(FirstLayoutTuningTest, LeavesTheModelAsBuilt)
@@ -288,7 +289,7 @@ TEST_P(FirstLayoutTuningTest, TheFirstRecordedLayoutEndsItWithinASolve)
     ASSERT_FALSE(history.empty()) << "no layout within 30 s";
     EXPECT_FALSE(isFirstLayoutTuningActive(layouter->scip));
     EXPECT_TRUE(changedParameters(layouter->scip).empty()) << listed(changedParameters(layouter->scip));
-    EXPECT_TRUE(knapsackCoverOff(layouter->scip)) << "back to our defaults, not to the solver's";
+    EXPECT_TRUE(ownSettingsKept(layouter->scip)) << "back to our defaults, not to the solver's";
 }
 
 // Through the solve loop: after the slice in which the solver found its first
@@ -312,7 +313,7 @@ TEST_P(FirstLayoutTuningTest, TheSolveLoopGoesOnWithTheDefaults)
     ASSERT_FALSE(history.empty()) << "no layout within 30 slices";
     EXPECT_FALSE(activeAfterFirstLayout);
     EXPECT_TRUE(changedParameters(layouter->scip).empty()) << listed(changedParameters(layouter->scip));
-    EXPECT_TRUE(knapsackCoverOff(layouter->scip));
+    EXPECT_TRUE(ownSettingsKept(layouter->scip));
 
     LayoutRules rules = rulesFor(*layouter);
     rules.separation = true;
