@@ -85,7 +85,11 @@ TEST(SolveLoop, AStopDuringTheFirstSliceGivesTwoSliceEvents)
     user.join();
     ASSERT_FALSE(optimiser.layouter.solved) << "the programme must not be solvable within a second";
     EXPECT_EQ(slices, 2);
-    EXPECT_EQ(optimiser.layouter.timeLimit, 2);
+    // Heard at the end of a node, the stop ended the slice early, and a run
+    // continued later still has that slice's second to go; heard only when
+    // the slice's second was over, the next one searches a second more.
+    const bool heardWithin = SCIPgetStatus(optimiser.layouter.scip) == SCIP_STATUS_USERINTERRUPT;
+    EXPECT_EQ(optimiser.layouter.timeLimit, heardWithin ? 1 : 2);
     // The rooms show the best solution of that second, if one was found.
     if (!optimiser.history.empty()) {
         EXPECT_EQ(describe(checkLayout(optimiser.layouter.proposal, {})), "");
