@@ -207,6 +207,9 @@ TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
         for (Layouter* layouter : {&started, &withoutStarts, &withSpace, &assignment})
             EXPECT_NE(intParam(layouter->scip, freq), -1) << freq;
     }
+    // Lean or not, what every instance keeps off stays off.
+    for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment})
+        EXPECT_TRUE(ownSettingsKept(layouter->scip));
     const std::string completion = "heuristics/completesol/freq";
     EXPECT_EQ(intParam(lean.scip, completion), intParam(withSpace.scip, completion));
     EXPECT_NE(intParam(lean.scip, completion), -1);
