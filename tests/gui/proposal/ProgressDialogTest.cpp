@@ -177,9 +177,16 @@ TEST_P(ProgressDialogRun, SlicesArriveUntilStopThenFinishedAfterTheThreadHasEnde
     const long slicesAfterStop = std::count(stop + 1, run.events.end(), "slice");
     EXPECT_GE(slicesAfterStop, 1) << "one event after the stop";
     EXPECT_EQ(run.events.size(), static_cast<std::size_t>(slicesBeforeStop + 1 + slicesAfterStop + 1));
+    // Where presolving or a node ran past a slice's second (a loaded
+    // machine, a sanitized build), the next slice was given a second past
+    // the time spent instead: the limit is then ahead of the slices, yet
+    // never more than a second past the search's time.
     const long events = slicesBeforeStop + slicesAfterStop;
-    EXPECT_TRUE(layouter.timeLimit == events || layouter.timeLimit == events - 1)
-        << "one event per slice and one after the stop: " << events << " events, limit " << layouter.timeLimit;
+    const long pastTheTimeSpent = static_cast<long>(SCIPgetSolvingTime(layouter.scip)) + 1;
+    EXPECT_TRUE(layouter.timeLimit == events || layouter.timeLimit == events - 1 ||
+                (layouter.timeLimit > events && layouter.timeLimit <= pastTheTimeSpent))
+        << "one event per slice and one after the stop: " << events << " events, limit " << layouter.timeLimit
+        << ", " << SCIPgetSolvingTime(layouter.scip) << " s searched";
 
     // The dialog told of the search: what was found (on a busy machine
     // perhaps nothing yet) and that it stops.
