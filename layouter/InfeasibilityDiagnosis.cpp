@@ -295,6 +295,7 @@ private:
         const std::shared_ptr<bg::Proposal> proposal = bg::Proposal::create("diagnosis", building, copy);
         Layouter layouter(proposal, trial.allowFreeSpace);
         layouter.mode = settings.mode;
+        layouter.startSecondsFactor = settings.startSecondsFactor;
         layouter.endSliceAtNewLayout = false;
         // The starts of a large programme take seconds: "Stop" ends them too.
         layouter.stopRequested = stop;

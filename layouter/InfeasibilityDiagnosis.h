@@ -51,6 +51,9 @@ struct Settings {
     // that ends on its bound proves nothing either way.
     double secondsPerSolve = 2.0;
     double totalSeconds = 15.0;
+    // Each trial's starts get this many times their processor time
+    // (Layouter::startSecondsFactor), for builds that run slower.
+    double startSecondsFactor = 1.0;
 };
 
 // The causes of the building and set's infeasibility. `stop`, when given, is

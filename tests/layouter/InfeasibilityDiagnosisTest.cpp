@@ -156,6 +156,10 @@ TEST(InfeasibilityDiagnosis, ATrialWhoseStartHoldsALayoutHasOne)
 
     infeasibility::Settings settings = generous(1);
     settings.secondsPerSolve = 1.0;
+    // Without the limits of every room, the annealing or the zones lay it
+    // out after 3 to 9 s of starts: a sanitized build gets as much work
+    // done in them as the normal build.
+    settings.startSecondsFactor = budgetFactor();
     const Diagnosis diagnosis = infeasibility::diagnose(proposal->building, *proposal->requirementSet, settings);
     const Cause* sizes = causeOf(diagnosis, RowFamily::sizeLimits);
     ASSERT_NE(sizes, nullptr) << "the trial without the length and width limits has a layout";
