@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <scip/scip.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -332,7 +333,13 @@ TEST(FillPlanStart, ASliceThePlansRanPastGivesTheNextItsSecond)
     ASSERT_EQ(runSolveLoop(layouter, stop, [&] { ends.push_back(SCIPgetSolvingTime(layouter.scip)); }), SCIP_OKAY);
     EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
     ASSERT_GE(ends.size(), 3u) << "the search goes on past the plan's second";
-    EXPECT_GT(ends[0], 2.5);
+    // The plan runs in the first slice whose root gets to a heuristic (in a
+    // sanitized build on a loaded machine the root's first LP can take the
+    // whole first second), and that slice ends past it.
+    const auto ranPast = std::find_if(ends.begin(), ends.end(), [](double end) { return end > 2.5; });
+    ASSERT_NE(ranPast, ends.end()) << "no slice ran past the plan's 2.5 s";
+    EXPECT_LE(ranPast - ends.begin(), 1) << "the plan waited for a later slice";
+    EXPECT_TRUE(heuristic->ran());
     // Every slice but the last (which the proof may end) searches on to the
     // next whole second.
     for (std::size_t i = 1; i + 1 < ends.size(); ++i)
