@@ -110,6 +110,23 @@ double longestWidth(const Need& s, double cap, double t)
     return best;
 }
 
+// The least width from `from` up to the room's greatest and `cap` that
+// leaves it a length; NaN where none does.
+double shallowestWidth(const Need& s, double from, double cap, double t)
+{
+    const double bottom = std::max(s.wmin, from), top = std::min(s.wmax, cap);
+    if (top < bottom - eps)
+        return std::nan("");
+    constexpr int steps = 24;
+    for (int k = 0; k <= steps; ++k) {
+        const double w = bottom + (top - bottom) * k / steps;
+        double lo = 0.0, hi = 0.0;
+        if (lengthRange(s, w, t, lo, hi))
+            return w;
+    }
+    return std::nan("");
+}
+
 // The greatest width within the room's limits and `cap` that leaves it a
 // length; NaN where none does.
 double deepestWidth(const Need& s, double cap, double t)
@@ -501,9 +518,21 @@ Planner::Planner(const std::vector<std::shared_ptr<bg::Requirement>>& requiremen
             }
         } else {
             // One depth for the chain: the deepest least width, so each can be as long as may be.
+            // A corridor whose least width is narrower than a door's wall
+            // (its limits cleared, say) counts from that wall, or the least
+            // width from there that leaves it a length, where it may be as
+            // wide: a room beside it, or the next corridor, shares that wall.
             double cw = 0.0;
-            for (const int c : chain)
-                cw = std::max(cw, needs[static_cast<std::size_t>(c)].wmin);
+            for (const int c : chain) {
+                const Need& corridor = needs[static_cast<std::size_t>(c)];
+                double w = corridor.wmin;
+                if (w < D - eps) {
+                    const double wall = shallowestWidth(corridor, D, floorDepth, t);
+                    if (!std::isnan(wall))
+                        w = wall;
+                }
+                cw = std::max(cw, w);
+            }
             bandDepths[fi] = cw;
         }
         for (const int c : chain) {

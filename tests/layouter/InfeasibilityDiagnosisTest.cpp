@@ -156,9 +156,9 @@ TEST(InfeasibilityDiagnosis, ATrialWhoseStartHoldsALayoutHasOne)
 
     infeasibility::Settings settings = generous(1);
     settings.secondsPerSolve = 1.0;
-    // Without the limits of every room, the annealing or the zones lay it
-    // out after 3 to 9 s of starts: a sanitized build gets as much work
-    // done in them as the normal build.
+    // Without the limits of every room the slot plan lays it out in its
+    // first attempt; a sanitized build still gets as much work done in the
+    // starts as the normal build, should they need more.
     settings.startSecondsFactor = budgetFactor();
     const Diagnosis diagnosis = infeasibility::diagnose(proposal->building, *proposal->requirementSet, settings);
     const Cause* sizes = causeOf(diagnosis, RowFamily::sizeLimits);

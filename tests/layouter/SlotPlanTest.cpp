@@ -815,6 +815,49 @@ TEST(SlotPlan, ItsArrangementsSizedAnewFillTheFloor)
     EXPECT_EQ(unfillable.zoneStart, 0) << "no start after it";
 }
 
+// Corridors whose least width is below their door's wall, or leaves them
+// no length at all (as in the diagnosis' trial without any room's limits):
+// the band is as deep as the shallowest width that gives each a length and
+// the two corridors' door its wall, and the plan's layout is held as it
+// stands.
+TEST(SlotPlan, DeepensTheBandToWhatItsCorridorsAndTheirDoorNeed)
+{
+    struct Case {
+        const char* what;
+        // The corridors' limits, net, set after their areas are given.
+        double minLength, maxLength, minWidth, maxWidth;
+    };
+    for (const Case& c : {Case{"the usual limits", 2.5, 8.0, 1.2, 2.5},
+                          Case{"a least width below the door's wall", 2.5, 8.0, 0.8, 2.5},
+                          Case{"the limits cleared", 0.0, 20.0, 0.0, 20.0}}) {
+        std::vector<std::shared_ptr<bg::Requirement>> rooms{
+            rangedRoom(0, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {1, 2, 3}),
+            rangedRoom(1, "Corridor", {2.5, 8.0}, {1.2, 2.5}, {4, 5}),
+            rangedRoom(2, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+            rangedRoom(3, "Office", {3.0, 5.0}, {2.8, 4.5}, {}, "south"),
+            rangedRoom(4, "Office", {3.0, 5.0}, {2.8, 4.5}, {}),
+            rangedRoom(5, "Store", {1.5, 3.0}, {1.2, 2.5}, {}, "north")};
+        for (const int corridor : {0, 1}) {
+            bg::Requirement& r = *rooms[static_cast<std::size_t>(corridor)];
+            r.minLength = c.minLength;
+            r.maxLength = c.maxLength;
+            r.minWidth = c.minWidth;
+            r.maxWidth = c.maxWidth;
+        }
+        const auto proposal = kovra_test::makeProposal(kovra_test::makeRectBuilding(20.0, 10.0),
+                                                       kovra_test::makeRequirementSet(rooms));
+        SolutionHistory history;
+        Layouter layouter(proposal, 1);
+        layouter.solutions = &history;
+        // Where its attempts place not every room, the copy places the rest.
+        layouter.startSecondsFactor = 2.0 * kovra_test::budgetFactor();
+        ASSERT_EQ(layouter.buildModel(), SCIP_OKAY) << c.what;
+        EXPECT_EQ(layouter.slotStart, 2) << c.what << ": the slot plan's start is held";
+        const auto problems = kovra_test::heldStartProblems(layouter);
+        EXPECT_TRUE(problems.empty()) << c.what << "\n" << kovra_test::describe(problems);
+    }
+}
+
 // A room whose limits fix its length (least and greatest the same) has
 // that one length at every depth: the starts that size rooms by the lengths
 // a depth allows gave it none and left the programme to the zones. The
