@@ -1000,9 +1000,10 @@ int runPopulation(const Options& options)
                     r.firstFrom.empty() ? "-" : r.firstFrom.c_str(), r.status.c_str(), outcome(r).c_str());
     }
     std::printf("\nper class (seconds to the first layout on the screen: the build's wall time and the solver's CPU time%s)\n"
-                "%-8s %-7s %-5s %3s %7s %6s %6s %14s %9s %7s %7s %10s %10s\n",
+                "%-8s %-7s %-5s %3s %7s %6s %6s %14s %9s %7s %7s %10s %10s %10s\n",
                 fillAll ? ", or to the proof that there is none" : "", "class", "kind", "start", "n", "layouts",
-                "pass", "FAIL", "within target", "over/none", "median", "worst", "planted:no", "planted:inf");
+                "pass", "FAIL", "within target", "over/none", "median", "worst", "planted:no", "planted:inf",
+                "brief:inf");
     int failures = 0;
     for (const ProgrammeClass* c : classes)
         for (const char* kind : {"all", "planted", "brief"})
@@ -1010,6 +1011,8 @@ int runPopulation(const Options& options)
                 const ClassTargets targets = targetsOf(*c, fillAll);
                 std::vector<double> times;
                 int layouts = 0, pass = 0, fail = 0, within = 0, over = 0, plantedNone = 0, plantedInfeasible = 0;
+                // Briefs proven to have no layout: no start can give them one.
+                int briefInfeasible = 0;
                 for (std::size_t i = 0; i < jobs.size(); ++i) {
                     const Programme& p = entries[i].programme;
                     const bool planted = p.recipe.kind == ProgrammeKind::Planted;
@@ -1027,6 +1030,7 @@ int runPopulation(const Options& options)
                     plantedNone += planted && r.solutions == 0 ? 1 : 0;
                     // With "Fill All" on a planted layout's free space must be filled: not known feasible.
                     plantedInfeasible += planted && !fillAll && r.status == "infeasible" ? 1 : 0;
+                    briefInfeasible += !planted && r.status == "infeasible" ? 1 : 0;
                 }
                 if (times.empty())
                     continue;
@@ -1037,9 +1041,9 @@ int runPopulation(const Options& options)
                 char share[32];
                 std::snprintf(share, sizeof share, "%d/%zu %3.0f%%", within, times.size(),
                               100.0 * within / static_cast<double>(times.size()));
-                std::printf("%-8s %-7s %-5s %3zu %7d %6d %6d %14s %9d %7s %7s %10d %10d\n", c->id, kind, start,
+                std::printf("%-8s %-7s %-5s %3zu %7d %6d %6d %14s %9d %7s %7s %10d %10d %10d\n", c->id, kind, start,
                             times.size(), layouts, pass, fail, share, over, secondsOrNever(median).c_str(),
-                            secondsOrNever(times.back()).c_str(), plantedNone, plantedInfeasible);
+                            secondsOrNever(times.back()).c_str(), plantedNone, plantedInfeasible, briefInfeasible);
             }
     std::printf("\ntargets: %s\n",
                 fillAll ? "a layout or a proof within 30 s for at least 90 % (up to 16 rooms)"
