@@ -110,16 +110,13 @@ double longestWidth(const Need& s, double cap, double t)
     return best;
 }
 
-// The least width from `from` up to the room's greatest and `cap` that
-// leaves it a length; NaN where none does.
-double shallowestWidth(const Need& s, double from, double cap, double t)
+// The first of 25 widths evenly from `first` to `last` (either way round)
+// that leaves the room a length; NaN where none does.
+double firstWidthWithLength(const Need& s, double first, double last, double t)
 {
-    const double bottom = std::max(s.wmin, from), top = std::min(s.wmax, cap);
-    if (top < bottom - eps)
-        return std::nan("");
     constexpr int steps = 24;
     for (int k = 0; k <= steps; ++k) {
-        const double w = bottom + (top - bottom) * k / steps;
+        const double w = first + (last - first) * k / steps;
         double lo = 0.0, hi = 0.0;
         if (lengthRange(s, w, t, lo, hi))
             return w;
@@ -127,21 +124,20 @@ double shallowestWidth(const Need& s, double from, double cap, double t)
     return std::nan("");
 }
 
+// The least width from `from` up to the room's greatest and `cap` that
+// leaves it a length; NaN where none does.
+double shallowestWidth(const Need& s, double from, double cap, double t)
+{
+    const double bottom = std::max(s.wmin, from), top = std::min(s.wmax, cap);
+    return top < bottom - eps ? std::nan("") : firstWidthWithLength(s, bottom, top, t);
+}
+
 // The greatest width within the room's limits and `cap` that leaves it a
 // length; NaN where none does.
 double deepestWidth(const Need& s, double cap, double t)
 {
     const double top = std::min(s.wmax, cap);
-    if (top < s.wmin - eps)
-        return std::nan("");
-    constexpr int steps = 24;
-    for (int k = 0; k <= steps; ++k) {
-        const double w = top - (top - s.wmin) * k / steps;
-        double lo = 0.0, hi = 0.0;
-        if (lengthRange(s, w, t, lo, hi))
-            return w;
-    }
-    return std::nan("");
+    return top < s.wmin - eps ? std::nan("") : firstWidthWithLength(s, top, s.wmin, t);
 }
 
 using Floor = FloorFrame;
