@@ -131,6 +131,10 @@ std::string formatDifference(double expectedArea, double area)
     if (expectedArea == 0.0)
         return "n/a";
     const std::string percent = format("%.2f", std::fabs(expectedArea - area) / expectedArea * 100.0) + "%";
+    // The optimiser sizes a room to its target up to rounding: a hair short
+    // of it reads as on target, not as "-0.00%".
+    if (percent == "0.00%")
+        return percent;
     return area < expectedArea ? "-" + percent : percent;
 }
 

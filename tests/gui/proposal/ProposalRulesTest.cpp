@@ -253,6 +253,8 @@ TEST(FormatDifferenceTest, SignPercentZeroAndNothingExpected)
     const DifferenceCase cases[] = {
         {20.0, 0.0, "-100.00%"}, {20.0, 15.0, "-25.00%"}, {20.0, 25.0, "25.00%"},
         {20.0, 20.0, "0.0"},     {0.0, 0.0, "0.0"},       {0.0, 3.0, "n/a"},
+        // Within rounding of the target, either side: no sign.
+        {20.0, 20.0 - 1e-9, "0.00%"}, {20.0, 20.0 + 1e-9, "0.00%"}, {20.0, 19.99, "-0.05%"},
     };
     for (const DifferenceCase& c : cases)
         EXPECT_EQ(formatDifference(c.expected, c.area), c.text) << c.expected << " / " << c.area;
