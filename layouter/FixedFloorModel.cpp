@@ -99,6 +99,6 @@ SCIP_RETCODE Layouter::buildFixedFloorModel()
 
     // With free space allowed the slot plan and the zones give the first
     // layout; a filled floor they rarely fill.
-    SCIP_CALL(includeRecorder(allowFreeSpace != 0));
+    SCIP_CALL(includeRecorder(allowFreeSpace != 0, allowFreeSpace == 0));
     return SCIP_OKAY;
 }

@@ -189,7 +189,7 @@ SCIP_RETCODE Layouter::recreateSolver(const char* problemName)
     return SCIP_OKAY;
 }
 
-SCIP_RETCODE Layouter::includeRecorder(bool startsGiven)
+SCIP_RETCODE Layouter::includeRecorder(bool startsGiven, bool filledFloor)
 {
     // The instance owns the handler from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjEventhdlr(
@@ -197,7 +197,7 @@ SCIP_RETCODE Layouter::includeRecorder(bool startsGiven)
                                    &newLayoutInterrupts, &stopRequested),
         TRUE));
     if (tuneFirstLayout && (!startsGiven || tuneWithStarts))
-        SCIP_CALL(includeFirstLayoutTuning(scip));
+        SCIP_CALL(includeFirstLayoutTuning(scip, filledFloor));
     return SCIP_OKAY;
 }
 

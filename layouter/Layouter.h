@@ -162,10 +162,10 @@ public:
     // assignment, integer floor, and the fixed-floor model with "Fill All")
     // puts the solver settings for the first layout in force
     // (start/FirstLayoutTuning.h) while this is set; they end by themselves
-    // once a layout is recorded. On the fixed-floor model with "Fill All"
-    // that no start lays out, whose search mostly ends in a proof, they
-    // keep the fast heuristics only. Cleared only to measure the search
-    // without.
+    // once a layout is recorded. On the fixed-floor model with "Fill All",
+    // whose search mostly ends in a proof where no plan fills the floors,
+    // they keep the fast heuristics only below the root. Cleared only to
+    // measure the search without.
     bool tuneFirstLayout = true;
     // The fixed-floor model where rooms may leave space free, whose first
     // layout its starts give, is searched with the solver's own settings:
@@ -254,9 +254,10 @@ private:
     SCIP_RETCODE recreateSolver(const char* problemName);
     // Hands a new recorder to the instance, and the settings for the first
     // layout when tuneFirstLayout is set, for a model whose starts give its
-    // first layout (`startsGiven`) only with tuneWithStarts; the last step of
-    // every build.
-    SCIP_RETCODE includeRecorder(bool startsGiven);
+    // first layout (`startsGiven`) only with tuneWithStarts, and on a floor
+    // the rooms must fill (`filledFloor`, the fixed-floor model) with only
+    // the fast heuristics below the root; the last step of every build.
+    SCIP_RETCODE includeRecorder(bool startsGiven, bool filledFloor = false);
     void freeSolver();
     // Rectangles of every floor's bounding box that its inset outline leaves
     // uncovered; none for a rectangular floor.

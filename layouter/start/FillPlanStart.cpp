@@ -1,7 +1,6 @@
 #include "layouter/start/FillPlanStart.h"
 
 #include "layouter/start/CopyCompletion.h"
-#include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/start/StoreyStart.h"
 
@@ -79,10 +78,6 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
             return SCIP_OKAY;
         }
     }
-    // The first kind filled nothing: the search mostly ends in the proof
-    // that nothing does, and goes on with the fast heuristics only while
-    // the later kinds wait their turn.
-    SCIP_CALL(leanFirstLayoutTuning(scip));
     if (next >= plans.size())
         finished = true;
     return SCIP_OKAY;

@@ -30,10 +30,10 @@
 // search's start instead, a root of two seconds let the second kind follow
 // the first at once, and proofs soon after it paid both (b08-1-13708L,
 // bench/README.md).
-// Once the first kind has filled nothing, the settings for the first layout
-// keep only the fast heuristics, as on a floor nothing fills: that search
-// mostly ends in the proof, and the emphasis' heavier heuristics took a
-// quarter of its time and more (FirstLayoutTuning.cpp).
+// The plans leave the solver's settings alone: below the root those for the
+// first layout keep only the fast heuristics whether the plans run or not
+// (FirstLayoutTuning.cpp), so that a search that ends in the proof searches
+// the nodes it searches without them.
 class FillPlanStart : public scip::ObjHeur {
 public:
     static constexpr const char* heuristicName = "fillplans";

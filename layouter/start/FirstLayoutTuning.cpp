@@ -16,14 +16,15 @@ namespace {
 // 35 programmes of 16-40 rooms whose search had to find the first layout
 // itself it took 28 % of the time and found nothing.
 //
-// A floor the rooms must fill that no start lays out is another matter
-// (the emphasis once gave the filled two-floor programme with stairs its
-// first layout; its starts do now). Its search nearly always ends in the
-// proof that no layout exists; the emphasis' diving, large-neighbourhood and
-// sub-NLP heuristics, looking for what is not there, took a quarter of
-// that proof's time and more. There only the solver's fast heuristics run,
-// and the completion of a partial start as with the emphasis; the node
-// selection and separation stay the emphasis'.
+// A floor the rooms must fill is another matter. Where its plans fill
+// nothing, its search nearly always ends in the proof that no layout exists;
+// the emphasis' diving, large-neighbourhood and sub-NLP heuristics, looking
+// for what is not there, took a quarter of that proof's time and more. There
+// the emphasis holds at the root, and from the first node below it only the
+// solver's fast heuristics run, and the completion of a partial start as
+// with the emphasis; the node selection and separation stay the emphasis'.
+// The switch comes at that node with the starts or without them, so that the
+// plans, which run beside the search, leave its nodes as they are.
 SCIP_RETCODE putSettingsInForce(SCIP* scip, bool lean)
 {
     SCIP_CALL(SCIPsetEmphasis(scip, SCIP_PARAMEMPHASIS_FEASIBILITY, TRUE));
@@ -40,8 +41,9 @@ SCIP_RETCODE putSettingsInForce(SCIP* scip, bool lean)
 
 } // namespace
 
-FirstLayoutTuning::FirstLayoutTuning(SCIP* scip)
-    : scip::ObjEventhdlr(scip, handlerName, "Solver settings for the search before the first layout")
+FirstLayoutTuning::FirstLayoutTuning(SCIP* scip, bool leanBelowRoot_)
+    : scip::ObjEventhdlr(scip, handlerName, "Solver settings for the search before the first layout"),
+      leanBelowRoot(leanBelowRoot_)
 {
 }
 
@@ -134,6 +136,8 @@ SCIP_RETCODE FirstLayoutTuning::restore()
 SCIP_DECL_EVENTINIT(FirstLayoutTuning::scip_init)
 {
     SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_BESTSOLFOUND, eventhdlr, nullptr, nullptr));
+    if (leanBelowRoot)
+        SCIP_CALL(SCIPcatchEvent(scip, SCIP_EVENTTYPE_NODEFOCUSED, eventhdlr, nullptr, nullptr));
     // A solution the solver holds already is its first layout: the search
     // runs with the usual settings. (A held start is not the solver's: the
     // settings stay until the solver finds or takes a layout.)
@@ -145,19 +149,26 @@ SCIP_DECL_EVENTINIT(FirstLayoutTuning::scip_init)
 SCIP_DECL_EVENTEXIT(FirstLayoutTuning::scip_exit)
 {
     SCIP_CALL(SCIPdropEvent(scip, SCIP_EVENTTYPE_BESTSOLFOUND, eventhdlr, nullptr, -1));
+    if (leanBelowRoot)
+        SCIP_CALL(SCIPdropEvent(scip, SCIP_EVENTTYPE_NODEFOCUSED, eventhdlr, nullptr, -1));
     return SCIP_OKAY;
 }
 
 SCIP_DECL_EVENTEXEC(FirstLayoutTuning::scip_exec)
 {
+    if (SCIPeventGetType(event) == SCIP_EVENTTYPE_NODEFOCUSED) {
+        if (active && SCIPgetDepth(scip) >= 1)
+            SCIP_CALL(makeLean());
+        return SCIP_OKAY;
+    }
     // The first new best solution is the first layout the recorder records.
     SCIP_CALL(restore());
     return SCIP_OKAY;
 }
 
-SCIP_RETCODE includeFirstLayoutTuning(SCIP* scip)
+SCIP_RETCODE includeFirstLayoutTuning(SCIP* scip, bool leanBelowRoot)
 {
-    auto* tuning = new FirstLayoutTuning(scip);
+    auto* tuning = new FirstLayoutTuning(scip, leanBelowRoot);
     // The instance owns the handler from here on and deletes it when freed.
     SCIP_CALL(SCIPincludeObjEventhdlr(scip, tuning, TRUE));
     SCIP_CALL(tuning->apply());
@@ -174,14 +185,6 @@ FirstLayoutTuning* findTuning(SCIP* scip)
 }
 
 } // namespace
-
-SCIP_RETCODE leanFirstLayoutTuning(SCIP* scip)
-{
-    FirstLayoutTuning* tuning = findTuning(scip);
-    if (tuning != nullptr)
-        SCIP_CALL(tuning->makeLean());
-    return SCIP_OKAY;
-}
 
 bool isFirstLayoutTuningActive(SCIP* scip)
 {

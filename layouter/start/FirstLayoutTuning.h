@@ -20,15 +20,13 @@ class FirstLayoutTuning : public scip::ObjEventhdlr {
 public:
     static constexpr const char* handlerName = "First layout tuning";
 
-    explicit FirstLayoutTuning(SCIP* scip);
+    // With `leanBelowRoot` (a floor the rooms must fill), the settings keep
+    // only the solver's fast heuristics from the first node below the root on.
+    FirstLayoutTuning(SCIP* scip, bool leanBelowRoot);
 
     // Puts the settings in force and remembers the parameters they changed.
     // Before the solve only.
     SCIP_RETCODE apply();
-    // From here on the settings for a search that mostly ends in a proof (a
-    // filled floor no start lays out): the same, but with only the solver's
-    // fast heuristics. Before the solve only.
-    SCIP_RETCODE makeLean();
     // Gives every parameter the settings changed its earlier value back;
     // does nothing when they are not in force.
     SCIP_RETCODE restore();
@@ -53,20 +51,21 @@ private:
         std::string stringValue;
     };
 
+    // From here on the settings for a search that mostly ends in a proof (a
+    // filled floor): the same, but with only the solver's fast heuristics.
+    SCIP_RETCODE makeLean();
+
     static std::vector<SavedParameter> currentParameters(SCIP* scip);
     static bool sameValue(const SavedParameter& a, const SavedParameter& b);
 
     std::vector<SavedParameter> changed;
+    bool leanBelowRoot = false;
     bool lean = false;
     bool active = false;
 };
 
 // Includes a FirstLayoutTuning in the instance and puts its settings in force.
-SCIP_RETCODE includeFirstLayoutTuning(SCIP* scip);
-
-// The instance's settings made lean (FirstLayoutTuning::makeLean); does
-// nothing without the handler.
-SCIP_RETCODE leanFirstLayoutTuning(SCIP* scip);
+SCIP_RETCODE includeFirstLayoutTuning(SCIP* scip, bool leanBelowRoot = false);
 
 // True while the instance searches with the settings for the first layout.
 bool isFirstLayoutTuningActive(SCIP* scip);

@@ -516,15 +516,6 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     }
     if (!annealFirst)
         SCIP_CALL(anneal());
-    // A filled floor no start lays out: its search nearly always ends in the
-    // proof that nothing fills it, so the settings for the first layout keep
-    // only the fast heuristics there. Without the starts (as measured) the
-    // settings stay the emphasis', as where a start holds the layout.
-    // (Where the plans run in the search, they keep only those heuristics
-    // when none of them fills it.)
-    if (packStartLayout && allowFreeSpace == 0 && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2 &&
-        zoneStart != 2 && !plansInSearch)
-        SCIP_CALL(leanFirstLayoutTuning(scip));
     // Rooms that may leave space free, and no whole start: the search gives
     // the first layout after all, so it looks for one with the settings
     // for the first layout, as on the models no start lays out.

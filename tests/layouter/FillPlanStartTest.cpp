@@ -1,7 +1,7 @@
 // The plans that fill the floors run inside the search: only where it has no
 // layout of its own after its first moments, their layout shown and never
-// the solver's, so that the search runs as without them; where none fills
-// the floors, the search goes on with the fast heuristics only.
+// the solver's, so that the search runs as without them, node for node, also
+// where none fills the floors.
 
 #include "support/EventAction.h"
 #include "support/LayoutChecker.h"
@@ -218,6 +218,33 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
 }
 
+// The same proof in one solve searches the nodes it searches without the
+// starts: the plans that fill nothing leave the search alone. (When they
+// turned the settings lean themselves, at whatever node the search had
+// reached by then, it searched other nodes: the emphasis' heuristics stay
+// until the first node below the root either way now.)
+TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheProofSearchesTheNodesOfTheSearchWithoutThem)
+{
+    std::vector<SCIP_Longint> nodes;
+    for (const bool starts : {true, false}) {
+        Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief},
+                  [starts](Layouter& layouter) { layouter.packStartLayout = starts; });
+        ASSERT_TRUE(b08.built);
+        FillPlanStart* plans = b08.plans();
+        ASSERT_EQ(plans != nullptr, starts);
+        if (plans != nullptr)
+            plans->waitSeconds = plans->rootWaitSeconds = 0.0;
+        EXPECT_EQ(kovra_test::solveFor(b08.layouter, 600.0), SCIP_STATUS_INFEASIBLE);
+        if (plans != nullptr) {
+            EXPECT_TRUE(plans->ran());
+            EXPECT_FALSE(plans->filled());
+        }
+        nodes.push_back(SCIPgetNNodes(b08.layouter.scip));
+    }
+    EXPECT_GT(nodes[1], 1) << "the proof goes on below the root";
+    EXPECT_EQ(nodes[0], nodes[1]);
+}
+
 // "Stop" while the plans run (given a thousand times their time here): they
 // make no attempt after the one under way, the copy completes nothing more,
 // and the solve loop ends.
@@ -266,8 +293,9 @@ TEST(FillPlanStart, StopEndsThePlans)
 // same programme without the starts of its own: the first kind after the
 // search's first 0.3 s, each later one only once the search has had, since
 // then, as much time of its own as the plans have taken (counted from the
-// start, those 0.3 s would let the second follow the first at once); after
-// the first, only the fast heuristics.
+// start, those 0.3 s would let the second follow the first at once). The
+// plans leave the settings as the search has them: the emphasis' heuristics
+// at the root, the fast ones only below it.
 TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
 {
     Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief},
@@ -277,7 +305,7 @@ TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
     ASSERT_TRUE(isFirstLayoutTuningActive(layouter.scip));
     struct Call {
         double total, spent;
-        int zeroObjective;
+        int zeroObjective, depth;
     };
     std::vector<Call> calls;
     FillPlanStart* heuristic = nullptr;
@@ -285,7 +313,7 @@ TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
         const double at = SCIPgetSolvingTime(layouter.scip);
         int frequency = 0;
         SCIPgetIntParam(layouter.scip, "heuristics/zeroobj/freq", &frequency);
-        calls.push_back({at, heuristic->secondsSpent(), frequency});
+        calls.push_back({at, heuristic->secondsSpent(), frequency, SCIPgetDepth(layouter.scip)});
         burn(layouter.scip, 0.2);
         return SCIP_OKAY;
     };
@@ -298,13 +326,14 @@ TEST(FillPlanStart, EachLaterKindWaitsUntilTheSearchHasHadAsMuch)
     ASSERT_EQ(calls.size(), 3u) << "the search takes longer than the plans";
     EXPECT_EQ(calls[0].spent, 0.0);
     EXPECT_GE(calls[0].total, 0.3);
-    EXPECT_NE(calls[0].zeroObjective, -1) << "the emphasis' heuristics before the first kind";
     for (std::size_t i = 1; i < calls.size(); ++i) {
         EXPECT_GE(calls[i].spent, 0.2 * i - 0.01) << "kind " << i;
         EXPECT_GE(calls[i].total - calls[i].spent - calls[0].total, calls[i].spent)
             << "kind " << i << ": the search's own time since the first kind";
-        EXPECT_EQ(calls[i].zeroObjective, -1) << "kind " << i << ": only the fast heuristics";
     }
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].zeroObjective == -1, calls[i].depth >= 1)
+            << "kind " << i << " at depth " << calls[i].depth << ": the emphasis at the root only";
 }
 
 // A kind of plan runs whole, past the slice's limit (here one that takes

@@ -12,6 +12,7 @@
 #include "support/ModelFixtures.h"
 
 #include "bench/Programmes.h"
+#include "layouter/start/FillPlanStart.h"
 #include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/Layouter.h"
 #include "layouter/SolveLoop.h"
@@ -145,74 +146,75 @@ TEST(FirstLayoutTuning, OnlyTheModelsWithoutStartsHaveThemByDefault)
     }
 }
 
-// A floor the rooms must fill that no start lays out gets the same settings
-// but for the heuristics: its search mostly proves that no layout exists,
-// so the diving, large-neighbourhood and sub-NLP heuristics stay off, while
-// a partial start is still completed as with the others. Where a start
-// holds its layout, without the starts (as measured), and on the
-// floor-assignment model, they are the emphasis' as everywhere.
-TEST(FirstLayoutTuning, AFilledFloorNoStartLaysOutKeepsOnlyTheFastHeuristics)
+// A floor the rooms must fill gets the same settings but for the heuristics
+// below the root: where no plan fills it, its search mostly proves that no
+// layout exists, so from the first node below the root the diving,
+// large-neighbourhood and sub-NLP heuristics stay off, while a partial start
+// is still completed as with the others. The switch comes there with the
+// starts or without them (the plans, which run beside the search, leave its
+// nodes as they are); before it, and on the models whose floors need not be
+// filled, the settings are the emphasis' as everywhere. b08-1-13708L (eight
+// rooms on an L) has no layout, and its proof goes on below the root.
+TEST(FirstLayoutTuning, AFilledFloorKeepsOnlyTheFastHeuristicsBelowTheRoot)
 {
     const auto intParam = [](SCIP* scip, const std::string& name) {
         int value = 0;
         EXPECT_EQ(SCIPgetIntParam(scip, name.c_str(), &value), SCIP_OKAY) << name;
         return value;
     };
-    // The four rooms of oneFloor() cover 78 m² at most: 12 x 12 m they
-    // cannot fill.
-    const auto unfillable = [] {
-        return makeProposal(makeRectBuilding(12, 12), oneFloor()->requirementSet);
-    };
+    const bench::Programme b08 =
+        bench::makeProgramme(bench::ProgrammeRecipe{13708, 8, 1, true, bench::ProgrammeKind::Brief});
+    ASSERT_EQ(b08.id, "b08-1-13708L");
     SolutionHistory history;
-    Layouter lean(unfillable(), 0);
-    Layouter started(oneFloor(), 0);
-    Layouter withoutStarts(unfillable(), 0);
+    Layouter started(b08.project->proposals.front(), 0);
+    Layouter withoutStarts(b08.project->proposals.front(), 0);
     Layouter withSpace(oneFloor(), 1);
     Layouter assignment(twoFloorsAnyFloor(), 0);
     withoutStarts.packStartLayout = false;
-    // The plans at the build, so that the start holds its layout there.
-    started.fillPlansInSearch = false;
-    // Presolving alone proves that nothing fills 12 x 12 m, and then the
-    // build ends there; the settings are those of a floor it proves nothing of.
-    // (With the plans in the search, FillPlanStart makes them lean there.)
-    lean.presolveBeforeSlowStarts = false;
-    lean.fillPlansInSearch = false;
     withSpace.tuneWithStarts = true;
     assignment.mode = floorAssignmentMode;
-    for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment}) {
+    const std::vector<std::string> leanOff = {"alns", "rens", "subnlp", "locks", "zeroobj", "fracdiving"};
+    for (Layouter* layouter : {&started, &withoutStarts, &withSpace, &assignment}) {
         layouter->solutions = &history;
         ASSERT_EQ(layouter->buildModel(), SCIP_OKAY);
         ASSERT_TRUE(isFirstLayoutTuningActive(layouter->scip));
         EXPECT_TRUE(ownSettingsKept(layouter->scip));
+        for (const std::string& heuristic : leanOff)
+            EXPECT_NE(intParam(layouter->scip, "heuristics/" + heuristic + "/freq"), -1) << heuristic;
     }
-    ASSERT_GT(started.completeStartsOffered + (started.slotStart == 2) + (started.zoneStart == 2), 0)
-        << "no start holds a layout of the filled floor";
 
-    std::vector<std::string> differing;
-    SCIP_PARAM** params = SCIPgetParams(lean.scip);
-    for (int i = 0; i < SCIPgetNParams(lean.scip); ++i) {
-        const std::string name = SCIPparamGetName(params[i]);
-        if (ownParameters.count(name) > 0 || SCIPparamGetType(params[i]) != SCIP_PARAMTYPE_INT)
-            continue;
-        if (intParam(lean.scip, name) != intParam(withSpace.scip, name))
-            differing.push_back(name);
-    }
-    ASSERT_FALSE(differing.empty());
-    for (const std::string& name : differing)
-        EXPECT_EQ(name.rfind("heuristics/", 0), 0u) << name;
+    for (Layouter* filled : {&started, &withoutStarts}) {
+        SCOPED_TRACE(filled == &started ? "with the starts" : "without the starts");
+        // The plans' seconds are not what this is about.
+        if (FillPlanStart* plans = findFillPlanStart(filled->scip))
+            plans->waitSeconds = plans->rootWaitSeconds = 1e9;
+        SCIPsetIntParam(filled->scip, "display/verblevel", 0);
+        SCIPsetLongintParam(filled->scip, "limits/nodes", 3);
+        ASSERT_EQ(SCIPsolve(filled->scip), SCIP_OKAY);
+        ASSERT_EQ(SCIPgetStatus(filled->scip), SCIP_STATUS_NODELIMIT) << "the proof goes on below the root";
+        ASSERT_TRUE(isFirstLayoutTuningActive(filled->scip));
+        EXPECT_TRUE(ownSettingsKept(filled->scip));
 
-    for (const std::string heuristic : {"alns", "rens", "subnlp", "locks", "zeroobj", "fracdiving"}) {
-        const std::string freq = "heuristics/" + heuristic + "/freq";
-        EXPECT_EQ(intParam(lean.scip, freq), -1) << freq;
-        for (Layouter* layouter : {&started, &withoutStarts, &withSpace, &assignment})
-            EXPECT_NE(intParam(layouter->scip, freq), -1) << freq;
+        std::vector<std::string> differing;
+        SCIP_PARAM** params = SCIPgetParams(filled->scip);
+        for (int i = 0; i < SCIPgetNParams(filled->scip); ++i) {
+            const std::string name = SCIPparamGetName(params[i]);
+            // (The plans' own heuristic is in the instance with the starts only.)
+            if (ownParameters.count(name) > 0 || name == "limits/nodes" ||
+                SCIPparamGetType(params[i]) != SCIP_PARAMTYPE_INT || SCIPgetParam(withSpace.scip, name.c_str()) == nullptr)
+                continue;
+            if (intParam(filled->scip, name) != intParam(withSpace.scip, name))
+                differing.push_back(name);
+        }
+        ASSERT_FALSE(differing.empty());
+        for (const std::string& name : differing)
+            EXPECT_EQ(name.rfind("heuristics/", 0), 0u) << name;
+        for (const std::string& heuristic : leanOff)
+            EXPECT_EQ(intParam(filled->scip, "heuristics/" + heuristic + "/freq"), -1) << heuristic;
+        const std::string completion = "heuristics/completesol/freq";
+        EXPECT_EQ(intParam(filled->scip, completion), intParam(withSpace.scip, completion));
+        EXPECT_NE(intParam(filled->scip, completion), -1);
     }
-    // Lean or not, what every instance keeps off stays off.
-    for (Layouter* layouter : {&lean, &started, &withoutStarts, &withSpace, &assignment})
-        EXPECT_TRUE(ownSettingsKept(layouter->scip));
-    const std::string completion = "heuristics/completesol/freq";
-    EXPECT_EQ(intParam(lean.scip, completion), intParam(withSpace.scip, completion));
-    EXPECT_NE(intParam(lean.scip, completion), -1);
 }
 
 // Where no start holds a layout, the search has to find the first one after
