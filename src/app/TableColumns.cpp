@@ -63,10 +63,23 @@ std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::ve
     return widths;
 }
 
+std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::vector<int>& cellLeast,
+                                    const std::vector<int>& titleLeast, int available)
+{
+    if (asked.size() != cellLeast.size() || asked.size() != titleLeast.size())
+        return fittedColumnWidths(asked, cellLeast, available);
+    std::vector<int> cells(asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        cells[i] = std::min(cellLeast[i], asked[i]);
+    if (std::accumulate(cells.begin(), cells.end(), 0) <= available)
+        return fittedColumnWidths(asked, cellLeast, available);
+    return fittedColumnWidths(cells, titleLeast, available);
+}
+
 int sideColumnWidthForTitles(int pageWidth, int tablesWidth, int leastTablesWidth)
 {
     const int usual = sideColumnWidth(pageWidth, tablesWidth);
-    return std::max(usual, std::max(0, std::min(leastTablesWidth, pageWidth * 55 / 100)));
+    return std::max(usual, std::max(0, std::min(leastTablesWidth, pageWidth * 60 / 100)));
 }
 
 int titledColumnWidth(wxWindow* table, const wxString& title, int askedWidth)
@@ -101,13 +114,36 @@ std::vector<int> leastCellColumnWidths(wxDataViewListCtrl* table, const std::vec
     return least;
 }
 
-void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& least)
+namespace {
+
+// The width a table's columns have, less a vertical scroll bar's.
+int columnsRoom(wxDataViewCtrl* table)
 {
-    const int available = table->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, table);
-    if (available <= 0 || asked.size() != table->GetColumnCount())
-        return;
-    const std::vector<int> widths = fittedColumnWidths(asked, least, available);
-    for (unsigned i = 0; i < table->GetColumnCount(); ++i)
+    return table->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, table);
+}
+
+void setColumnWidths(wxDataViewCtrl* table, const std::vector<int>& widths)
+{
+    for (unsigned i = 0; i < table->GetColumnCount() && i < widths.size(); ++i)
         if (table->GetColumn(i)->GetWidth() != widths[i])
             table->GetColumn(i)->SetWidth(widths[i]);
+}
+
+} // namespace
+
+void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& least)
+{
+    const int available = columnsRoom(table);
+    if (available <= 0 || asked.size() != table->GetColumnCount())
+        return;
+    setColumnWidths(table, fittedColumnWidths(asked, least, available));
+}
+
+void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& cellLeast,
+                     const std::vector<int>& titleLeast)
+{
+    const int available = columnsRoom(table);
+    if (available <= 0 || asked.size() != table->GetColumnCount())
+        return;
+    setColumnWidths(table, fittedColumnWidths(asked, cellLeast, titleLeast, available));
 }

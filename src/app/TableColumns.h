@@ -43,7 +43,15 @@ int leastColumnWidthForCells(int askedWidth, int titleLeast, int cellTextWidth);
 // columns); the least widths when even those do not fit.
 std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::vector<int>& least, int available);
 
-// sideColumnWidth, and beyond it up to 55 % of the page where the tables'
+// fittedColumnWidths where a column's least width is its cells' (cellLeast)
+// but may go down to its title's (titleLeast): where the cells' least widths
+// do not fit, every column gives up the same share of what its cells need
+// beyond its title, so that long cells are cut and every column's title
+// stays in view; the titles' least widths when even those do not fit.
+std::vector<int> fittedColumnWidths(const std::vector<int>& asked, const std::vector<int>& cellLeast,
+                                    const std::vector<int>& titleLeast, int available);
+
+// sideColumnWidth, and beyond it up to 60 % of the page where the tables'
 // least widths (leastTablesWidth) need more: every column of the side
 // column's tables is then found whole, title and all.
 int sideColumnWidthForTitles(int pageWidth, int tablesWidth, int leastTablesWidth);
@@ -64,3 +72,7 @@ std::vector<int> leastCellColumnWidths(wxDataViewListCtrl* table, const std::vec
 // Sets the table's column widths to fittedColumnWidths within the table's
 // width, less a vertical scroll bar's.
 void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& least);
+
+// The same with the cells' least widths, and the titles' below them.
+void fitTableColumns(wxDataViewCtrl* table, const std::vector<int>& asked, const std::vector<int>& cellLeast,
+                     const std::vector<int>& titleLeast);

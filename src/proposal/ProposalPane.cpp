@@ -50,19 +50,13 @@ void notify(const std::string& text)
     wxMessageBox(wxString::FromUTF8(text), wxMessageBoxCaptionStr, wxOK | wxICON_INFORMATION);
 }
 
-// The sums of the widths the widest table's columns ask for and of the
-// least widths that still show every title whole.
-struct TablesWidth {
-    int asked = 0;
-    int least = 0;
-};
-
 // A table of the columns (title, width asked for) whose columns share out
 // the table's width whenever it changes (fitTableColumns), so that every
 // column stays in view, each keeping its title and, up to the width asked
-// for, its cells whole; `widest` grows to the table's sums.
+// for, its cells whole where there is room; `widths` gets the widths asked
+// for and the least that show the titles whole.
 wxDataViewListCtrl* makeTable(wxWindow* parent, int id, const std::vector<std::pair<const char*, int>>& columns,
-                              TablesWidth& widest)
+                              ProposalPane::SideTable& widths)
 {
     auto* table = new wxDataViewListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxDV_ROW_LINES);
     std::vector<int> asked, least;
@@ -72,10 +66,9 @@ wxDataViewListCtrl* makeTable(wxWindow* parent, int id, const std::vector<std::p
         table->AppendTextColumn(title, wxDATAVIEW_CELL_INERT, asked.back(), wxALIGN_LEFT,
                                 wxDATAVIEW_COL_RESIZABLE | wxDATAVIEW_COL_SORTABLE);
     }
-    widest.asked = std::max(widest.asked, std::accumulate(asked.begin(), asked.end(), 0));
-    widest.least = std::max(widest.least, std::accumulate(least.begin(), least.end(), 0));
+    widths = {table, asked, least};
     table->Bind(wxEVT_SIZE, [table, asked, least](wxSizeEvent& event) {
-        fitTableColumns(table, asked, leastCellColumnWidths(table, asked, least));
+        fitTableColumns(table, asked, leastCellColumnWidths(table, asked, least), least);
         event.Skip();
     });
     return table;
@@ -164,9 +157,10 @@ void ProposalPane::buildWindow()
     topology->Hide();
     left->Add(topology, 1, wxEXPAND | wxALL, 5);
 
-    TablesWidth tablesWidth; // the widest table's columns
+    sideColumn = right;
+    sideTables.resize(3);
     solutionsTable = makeTable(this, ID_SOLUTIONS_TABLE,
-                               {{"Index", 80}, {"Objective Value (area bias of all rooms)", 120}}, tablesWidth);
+                               {{"Index", 80}, {"Objective Value (area bias of all rooms)", 120}}, sideTables[0]);
     right->Add(solutionsTable, 1, wxEXPAND | wxALL, 0);
     currentSolutionLabel = new wxStaticText(this, wxID_ANY, currentSolutionText(-1));
     right->Add(currentSolutionLabel, 0, wxEXPAND | wxALL, 5);
@@ -175,28 +169,22 @@ void ProposalPane::buildWindow()
     levelsTable = makeTable(this, ID_LEVELS_TABLE,
                             {{"Level", 80}, {"Rooms number", 80}, {"Buildable Area", 80}, {"Used Area", 80},
                              {"Unused Area", 80}},
-                            tablesWidth);
+                            sideTables[1]);
     right->Add(levelsTable, 1, wxEXPAND, 0);
     fillLevelsTable();
     currentLevelLabel = new wxStaticText(this, wxID_ANY, "Current level: 0");
     right->Add(currentLevelLabel, 0, wxALL, 5);
     roomsTable = makeTable(this, ID_ROOMS_TABLE,
-                           {{"Index", 60}, {"Name", 100}, {"Type", 110}, {"Level", 60}, {"Area", 60},
+                           {{"Index", 60}, {"Name", 100}, {"Type", 155}, {"Level", 60}, {"Area", 60},
                             {"Expected Area", 60}, {"Difference", 60}},
-                           tablesWidth);
+                           sideTables[2]);
     right->Add(roomsTable, 1, wxEXPAND, 0);
     fillRoomsTable();
 
-    // On a wide page the side column takes the width its tables' columns
-    // need, so that they show whole without scrolling sideways.
-    // (The toolkit tells a column's width only once it is drawn: the sum is
-    // of the widths the columns were made with.)
-    // Where even the least widths need more than the usual share, the side
-    // column takes a little more of the page, so that no column is hidden.
-    const int besides = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
-    Bind(wxEVT_SIZE, [right, tablesWidth, besides](wxSizeEvent& event) {
-        right->SetMinSize(wxSize(
-            sideColumnWidthForTitles(event.GetSize().x, tablesWidth.asked + besides, tablesWidth.least + besides), -1));
+    // The side column's width follows the page's (and the cells the tables
+    // hold, fitSideColumn).
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        fitSideColumn(event.GetSize().x);
         event.Skip();
     });
 
@@ -560,12 +548,43 @@ void ProposalPane::refresh()
     showOutOfStep();
 }
 
+void ProposalPane::fitSideColumn(int pageWidth)
+{
+    // On a wide page the side column takes the width its tables' columns
+    // ask for, so that they show whole without scrolling sideways. Where
+    // even their least widths (each title whole, and the cells they hold
+    // whole up to the width asked for) need more than the usual share, it
+    // takes a little more of the page, so that no column is cut.
+    // (The toolkit tells a column's width only once it is drawn: the sums
+    // are of the widths the columns were made with.)
+    int asked = 0;
+    int least = 0;
+    for (const SideTable& side : sideTables) {
+        if (!side.table)
+            continue;
+        asked = std::max(asked, std::accumulate(side.asked.begin(), side.asked.end(), 0));
+        const std::vector<int> cells = leastCellColumnWidths(side.table, side.asked, side.titleLeast);
+        least = std::max(least, std::accumulate(cells.begin(), cells.end(), 0));
+    }
+    const int besides = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 4;
+    sideColumn->SetMinSize(wxSize(sideColumnWidthForTitles(pageWidth, asked + besides, least + besides), -1));
+}
+
+void ProposalPane::refitSideColumn()
+{
+    const int before = sideColumn->GetMinSize().x;
+    fitSideColumn(GetSize().x);
+    if (sideColumn->GetMinSize().x != before)
+        Layout();
+}
+
 void ProposalPane::fillSolutionsTable()
 {
     const std::vector<Solution> recorded = solutions.snapshot();
     filling = true;
     fillTable(solutionsTable, solutionRows(recorded));
     filling = false;
+    refitSideColumn();
     currentSolutionLabel->SetLabel(currentSolutionText(static_cast<long>(recorded.size()) - 1));
 }
 
@@ -579,6 +598,7 @@ void ProposalPane::fillLevelsTable()
     filling = true;
     fillTable(levelsTable, rows);
     filling = false;
+    refitSideColumn();
 }
 
 void ProposalPane::fillRoomsTable()
@@ -595,6 +615,7 @@ void ProposalPane::fillRoomsTable()
     filling = true;
     fillTable(roomsTable, rows);
     filling = false;
+    refitSideColumn();
 }
 
 void ProposalPane::buildTopology()

@@ -13,6 +13,7 @@
 
 class DiagramCtrl;
 class FloorPlanCtrl;
+class wxBoxSizer;
 class wxCheckBox;
 class wxDataViewEvent;
 class wxDataViewListCtrl;
@@ -129,8 +130,24 @@ public:
     void onUpdateContinue(wxUpdateUIEvent& event);
     void onUpdateFillAll(wxUpdateUIEvent& event);
 
+    // A table of the side column, the widths its columns asked for and the
+    // least that show their titles whole.
+    struct SideTable {
+        wxDataViewListCtrl* table = nullptr;
+        std::vector<int> asked;
+        std::vector<int> titleLeast;
+    };
+
 private:
     void buildWindow();
+    // The side column's least width on a page pageWidth wide, for the tables'
+    // columns and the cells they hold.
+    void fitSideColumn(int pageWidth);
+    // fitSideColumn after a table's cells changed; lays the page out again
+    // where the side column's width changes.
+    void refitSideColumn();
+    wxBoxSizer* sideColumn = nullptr; // the tables' column, right of the plan
+    std::vector<SideTable> sideTables;
     // Tables, views and the out-of-step notice after the building or the set
     // may have changed elsewhere.
     void catchUp();

@@ -99,9 +99,12 @@ std::shared_ptr<bg::RequirementSet> sevenRooms()
 {
     std::vector<std::shared_ptr<bg::Requirement>> rooms;
     const char* names[] = {"Hall", "Living", "Kitchen", "Bedroom", "Bath", "Study", "Store"};
+    // The types' longest name is among them: the rooms table shows it whole.
+    const char* types[] = {"Entrance", "Live and eat", "Kitchen and cleaning", "Bedroom",
+                           "Kitchen and cleaning", "Workroom", "Workroom"};
     const double areas[] = {10, 24, 12, 14, 7, 9, 4};
     for (int i = 0; i < 7; ++i)
-        rooms.push_back(makeRequirement(i, names[i], areas[i], 0, {i == 0 ? -1 : 0}));
+        rooms.push_back(makeRequirement(i, names[i], areas[i], 0, {i == 0 ? -1 : 0}, types[i]));
     return makeRequirementSet(rooms);
 }
 
@@ -373,6 +376,31 @@ TEST(TableColumns, FittedIntoTheTablesWidth)
     EXPECT_EQ(leastColumnWidth(50, 0), 50);
 }
 
+// Where the cells' least widths do not fit, the columns with long cells give
+// them up first (each the same share of what its cells need beyond its
+// title), and every title stays whole.
+TEST(TableColumns, LongCellsCutBeforeAnyTitle)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> asked, cellLeast, titleLeast;
+        int available;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"the cells fit: as without titles' widths", {60, 155, 100}, {52, 152, 88}, {52, 52, 88}, 300,
+         {55, 153, 92}},
+        {"the long cells give way", {60, 155, 100}, {52, 152, 88}, {52, 52, 88}, 250, {52, 110, 88}},
+        {"two share what they need beyond their titles", {60, 155, 100}, {52, 152, 88}, {40, 52, 48}, 242,
+         {49, 119, 74}},
+        {"not even the titles fit", {60, 155, 100}, {52, 152, 88}, {52, 52, 88}, 150, {52, 52, 88}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> widths = fittedColumnWidths(c.asked, c.cellLeast, c.titleLeast, c.available);
+        EXPECT_EQ(widths, c.widths) << c.name;
+    }
+}
+
 // A column's least width shows its widest cell whole too, but a cell wider
 // than the column was asked to be is cut before the other columns are.
 TEST(TableColumns, LeastWidthKeepsTheCellsWhole)
@@ -392,7 +420,7 @@ TEST(TableColumns, LeastWidthKeepsTheCellsWhole)
 }
 
 // A side column whose tables' titles need more than 45 % of the page takes
-// what they need, up to 55 %.
+// what they need, up to 60 %.
 TEST(SideColumnWidth, MoreWhereTheTitlesNeedIt)
 {
     struct Case {
@@ -401,7 +429,7 @@ TEST(SideColumnWidth, MoreWhereTheTitlesNeedIt)
     const Case cases[] = {
         {1069, 720, 400, 481}, // the titles fit the usual share
         {1069, 720, 540, 540}, // they need more
-        {1069, 720, 700, 587}, // never more than 55 %
+        {1069, 720, 700, 641}, // never more than 60 %
         {1709, 720, 540, 720}, // a wide page gives the tables all they ask
     };
     for (const Case& c : cases)
