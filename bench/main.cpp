@@ -111,7 +111,8 @@ void usage(std::FILE* out)
                  "  --export          time the IFC export of a solved 3-floor, 30-room proposal and stop\n"
                  "  --export-repeats N  exports per schema, the fastest reported (default 5)\n"
                  "  --export-keep DIR keep the exported files in DIR\n"
-                 "  --save-solved DIR solve --case (or every case) once, continuously, with --fill off|on, and\n"
+                 "  --save-solved DIR solve --case (or every case) once, continuously, with --fill off|on (one\n"
+                 "                    --start and --tuning each, as they say), and\n"
                  "                    save each layout that passes the checker into DIR under the case's file name\n"
                  "  --generate DIR    write the case files into DIR and stop\n"
                  "  --list            list the cases and stop\n"
@@ -1077,6 +1078,10 @@ int run(const Options& options)
             throw std::invalid_argument("--save-solved needs --fill off or --fill on");
         if (options.model == "all")
             throw std::invalid_argument("--save-solved needs one model: start, fixed, assignment or integer");
+        if (options.start == "both" || options.start == "all")
+            throw std::invalid_argument("--save-solved needs one start: on, partial or off");
+        if (options.tuning == "both")
+            throw std::invalid_argument("--save-solved needs one tuning: on, all or off");
         int failures = 0;
         const std::vector<CaseInfo> chosen = chosenCases(options);
         for (const CaseInfo& info : chosen) {
@@ -1096,6 +1101,9 @@ int run(const Options& options)
             run.method = Method::Continuous;
             run.budget = options.budget;
             run.dataFolder = options.dataFolder;
+            run.start = options.start != "off";
+            run.completeStart = options.start == "on";
+            run.tuning = options.tuning == "off" ? tuningOff : options.tuning == "all" ? tuningAll : tuningOn;
             const std::string path = options.solvedFolder + "/" + info.file;
             const std::string failure = saveSolvedCase(run, path);
             if (failure.empty()) {
