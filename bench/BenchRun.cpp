@@ -319,13 +319,9 @@ void scoreLayout(const Layouter& layouter, RunResult& result)
     result.score = result.sideError + result.freeShare;
 }
 
-void checkBestLayout(Layouter& layouter, RunResult& result)
+// Every rule the checker has, for the layouter's model and floors.
+kovra_test::LayoutRules everyRule(const Layouter& layouter)
 {
-    if (layouter.solutions->empty()) {
-        result.check = "no layout";
-        return;
-    }
-    scoreLayout(layouter, result);
     kovra_test::LayoutRules rules;
     rules.netRectangles = layouter.mode == integerFloorMode;
     rules.allowFreeSpace = layouter.allowFreeSpace != 0;
@@ -334,9 +330,20 @@ void checkBestLayout(Layouter& layouter, RunResult& result)
     rules.doors = true;
     for (const Obstacle& o : layouter.obstacles)
         rules.keepOut.push_back({o.getLevel(), o.getX(), o.getY(), o.getWidth(), o.getHeight()});
-    result.violations = kovra_test::checkLayout(layouter.proposal, rules);
+    return rules;
+}
+
+void checkBestLayout(Layouter& layouter, RunResult& result)
+{
+    if (layouter.solutions->empty()) {
+        result.check = "no layout";
+        return;
+    }
+    scoreLayout(layouter, result);
+    result.violations = kovra_test::checkLayout(layouter.proposal, everyRule(layouter));
     result.check = result.violations.empty() ? "pass" : "FAIL";
 }
+
 
 void writeStatistics(SCIP* scip, const std::string& path, RunResult& result)
 {
@@ -701,6 +708,25 @@ std::string writeModel(const RunConfig& run, const std::string& path)
         return e.what();
     }
     return "";
+}
+
+std::vector<std::string> checkSavedLayout(const RunConfig& run)
+{
+    const std::shared_ptr<bg::Project> project = loadCaseProject(run.dataFolder, *run.info);
+    const std::shared_ptr<bg::Proposal> proposal = project->proposals.front();
+    const bool placed = std::any_of(proposal->rooms.begin(), proposal->rooms.end(), [](const auto& room) {
+        return room->size.x > 0.0 && room->size.y > 0.0;
+    });
+    if (!placed)
+        return {"no layout"};
+    // The floor a room stands on is not saved: each stands on its level's.
+    for (const std::shared_ptr<bg::Room>& room : proposal->rooms)
+        for (const std::shared_ptr<bg::Layout>& layout : proposal->layouts)
+            if (layout->getLevel() == room->level)
+                room->setFloor(layout->getFloor());
+    Layouter layouter(proposal, run.fillAll ? 0 : 1);
+    layouter.mode = run.mode;
+    return kovra_test::checkLayout(proposal, everyRule(layouter));
 }
 
 std::string saveSolvedCase(const RunConfig& run, const std::string& path)

@@ -151,6 +151,12 @@ std::string checkAnnealed(const RunConfig& run, const std::string& svgPath, doub
 // the placed rooms to path. Returns an empty string or what went wrong.
 std::string saveSolvedCase(const RunConfig& run, const std::string& path);
 
+// Checks the layout the case's file holds (its proposal's placed rooms, as
+// saved) with every rule, as a run's best layout is checked, without
+// solving: a layout made elsewhere or by hand. Returns the violations, or
+// "no layout" where no room is placed; empty where it passes.
+std::vector<std::string> checkSavedLayout(const RunConfig& run);
+
 // The child's report to the parent, one "key<TAB>value" per line.
 std::string serialize(const RunResult& result);
 RunResult parse(const std::string& text);

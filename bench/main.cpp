@@ -47,6 +47,7 @@ struct Options {
     std::string generateFolder;
     std::string cipPath;
     std::string solvedFolder;
+    bool checkSaved = false;
     bool exportRow = false;
     int exportRepeats = 5;
     std::string exportFolder;
@@ -114,6 +115,8 @@ void usage(std::FILE* out)
                  "  --save-solved DIR solve --case (or every case) once, continuously, with --fill off|on (one\n"
                  "                    --start and --tuning each, as they say), and\n"
                  "                    save each layout that passes the checker into DIR under the case's file name\n"
+                 "  --check-saved     check the layout each case's file holds (--project FILE: that file's)\n"
+                 "                    with every rule, --fill off|on, without solving\n"
                  "  --generate DIR    write the case files into DIR and stop\n"
                  "  --list            list the cases and stop\n"
                  "  --population N    N generated programmes per class (6-12, 16-24, 30-40 rooms; one floor and\n"
@@ -207,6 +210,8 @@ Options parseOptions(int argc, char** argv)
             options.exportFolder = value();
         } else if (arg == "--save-solved") {
             options.solvedFolder = value();
+        } else if (arg == "--check-saved") {
+            options.checkSaved = true;
         } else if (arg == "--statistics") {
             options.statisticsFolder = value();
         } else if (arg == "--generate") {
@@ -1073,6 +1078,25 @@ int run(const Options& options)
     }
     if (options.exportRow)
         return runExportBench(options.exportRepeats, options.exportFolder);
+    if (options.checkSaved) {
+        if (options.fill == "both")
+            throw std::invalid_argument("--check-saved needs --fill off or --fill on");
+        int failures = 0;
+        for (const CaseInfo& info : chosenCases(options)) {
+            const std::vector<int> modes = modesToRun(options, info);
+            RunConfig run;
+            run.info = &info;
+            run.mode = modes.empty() ? 0 : modes.front();
+            run.fillAll = options.fill == "on";
+            run.dataFolder = options.dataFolder;
+            const std::vector<std::string> violations = checkSavedLayout(run);
+            std::printf("%s: %s\n", info.id, violations.empty() ? "pass" : "FAIL");
+            for (const std::string& violation : violations)
+                std::printf("  %s\n", violation.c_str());
+            failures += violations.empty() ? 0 : 1;
+        }
+        return failures == 0 ? 0 : 1;
+    }
     if (!options.solvedFolder.empty()) {
         if (options.fill == "both")
             throw std::invalid_argument("--save-solved needs --fill off or --fill on");
