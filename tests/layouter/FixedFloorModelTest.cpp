@@ -8,6 +8,7 @@
 #include "layouter/ModelSupport.h"
 #include "layouter/start/StartLayout.h"
 #include "model/BuildingParameters.h"
+#include "model/Project.h"
 #include "support/LayoutChecker.h"
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
@@ -298,6 +299,57 @@ TEST(FixedFloorModelTest, FillAllAcceptsAnLFloorTiledPastItsInnerCorner)
         bool accepted = false;
         ASSERT_EQ(startlayout::offerCompleteSolution(layouter.scip, layouter.variables, values, accepted), SCIP_OKAY);
         EXPECT_EQ(accepted, shortBy == 0.0);
+    }
+}
+
+// A school wing of 22 rooms whose four corridors step down the floor's
+// depth, each meeting the next at a corner, so that the classroom at the
+// second corridor's end reaches the east facade it wishes (a programme of
+// the benchmark's population, laid out by the search alone after long
+// minutes; the starts lay corridors in one band). The layout the file holds
+// is a layout of the model; the classroom short of the facade, or of its
+// corridor's door, is not.
+TEST(FixedFloorModelTest, CorridorsSteppingDownTheFloorAreALayout)
+{
+    std::vector<std::string> warnings;
+    const auto project =
+        bg::Project::load(std::string(KOVRA_SOURCE_DIR) + "/bench/data/laid/b22-1-51302.xsp", &warnings);
+    ASSERT_EQ(project->proposals.size(), 1u);
+    const auto proposal = project->proposals.front();
+    Layouter layouter(proposal, 1);
+    ASSERT_EQ(layouter.buildFixedFloorModel(), SCIP_OKAY);
+    std::vector<startlayout::PackedRoom> laid;
+    int classroom = -1;
+    for (const auto& room : proposal->rooms) {
+        if (room->name == "Classroom 13")
+            classroom = static_cast<int>(laid.size());
+        laid.push_back({room->index, room->position.x, room->position.y, room->size.x, room->size.y});
+    }
+    ASSERT_EQ(laid.size(), 22u);
+    ASSERT_GE(classroom, 0);
+    const double t = getBuildingParameters().innerWallStrength;
+    // The classroom 30 cm shorter at one end or the other, within its limits.
+    struct Case {
+        const char* name;
+        double west, east; // how far each end moves in
+        bool layout;
+    };
+    const Case cases[] = {
+        {"as laid", 0.0, 0.0, true},
+        {"short of the east facade", 0.0, 0.3, false},
+        {"clear of its corridor's end, and its door", 0.3, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<startlayout::PackedRoom> rooms = laid;
+        startlayout::PackedRoom& room = rooms[static_cast<std::size_t>(classroom)];
+        room.x += c.west;
+        room.l -= c.west + c.east;
+        const auto values = startlayout::modelValues(layouter.requirementSet->getRequirements(), rooms, {}, t,
+                                                     getBuildingParameters().doorWidth);
+        bool accepted = false;
+        ASSERT_EQ(startlayout::offerCompleteSolution(layouter.scip, layouter.variables, values, accepted), SCIP_OKAY);
+        EXPECT_EQ(accepted, c.layout);
     }
 }
 
