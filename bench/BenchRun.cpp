@@ -344,7 +344,6 @@ void checkBestLayout(Layouter& layouter, RunResult& result)
     result.check = result.violations.empty() ? "pass" : "FAIL";
 }
 
-
 void writeStatistics(SCIP* scip, const std::string& path, RunResult& result)
 {
     std::FILE* file = std::fopen(path.c_str(), "w");

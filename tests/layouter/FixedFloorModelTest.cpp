@@ -305,8 +305,9 @@ TEST(FixedFloorModelTest, FillAllAcceptsAnLFloorTiledPastItsInnerCorner)
 // A school wing of 22 rooms whose four corridors step down the floor's
 // depth, each meeting the next at a corner, so that the classroom at the
 // second corridor's end reaches the east facade it wishes (a programme of
-// the benchmark's population, laid out by the search alone after long
-// minutes; the starts lay corridors in one band). The layout the file holds
+// the benchmark's population: its rooms with doors laid out by the search
+// alone after fourteen minutes, the four others by hand; the starts lay
+// corridors in one band and find none). The layout the file holds
 // is a layout of the model; the classroom short of the facade, or of its
 // corridor's door, is not.
 TEST(FixedFloorModelTest, CorridorsSteppingDownTheFloorAreALayout)
