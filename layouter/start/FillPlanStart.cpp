@@ -55,7 +55,8 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
         ownAtFirst = own;
     std::unordered_map<SCIP_VAR*, double> found;
     const SCIP_RETCODE planned = plans[next++](found);
-    spent += SCIPgetSolvingTime(scip) - total;
+    eachSpent.push_back(SCIPgetSolvingTime(scip) - total);
+    spent += eachSpent.back();
     SCIP_CALL(planned);
     if (!found.empty()) {
         bool feasible = false;

@@ -48,16 +48,19 @@ public:
 
     SCIP_DECL_HEUREXEC(scip_exec) override;
 
-    // The search's own solving time before the plans run: nearly all first
-    // layouts the search of a filled floor finds within a second come within
-    // a quarter of one (bench/README.md).
-    static constexpr double defaultWaitSeconds = 0.25;
+    // The search's own solving time before the plans run. A proof that
+    // nothing fills the floors often ends within a second, at the root or
+    // just below it, and the plans' first kind came before it after a
+    // quarter of one (p08-1-51703: 0.53 s without them, 2.13 s with them);
+    // the layouts the plans fill the floors with come up to three quarters
+    // of a second later for it (bench/README.md).
+    static constexpr double defaultWaitSeconds = 1.0;
     double waitSeconds = defaultWaitSeconds;
     // The same while the root is being solved, between its LP rounds or
-    // before it: a proof that no layout exists often ends at the root, and
-    // within a second (p12-1-14305: 0.36 s, where the plans took 1.6 s
-    // first, bench/README.md). A root that takes longer has the plans
-    // between its rounds after this; once it is done, after waitSeconds.
+    // before it (p12-1-14305's proof at the root: 0.36 s, where the plans
+    // took 1.6 s first, bench/README.md). A root that takes longer has the
+    // plans between its rounds after this; once it is done, after
+    // waitSeconds.
     static constexpr double defaultRootWaitSeconds = 1.0;
     double rootWaitSeconds = defaultRootWaitSeconds;
 
@@ -65,8 +68,9 @@ public:
     // shown, with its objective and when: the solver's seconds and the
     // clock's).
     bool ran() const { return next > 0; }
-    // The plans' share of the solving time.
+    // The plans' share of the solving time, and each kind's that ran.
     double secondsSpent() const { return spent; }
+    const std::vector<double>& secondsOfEach() const { return eachSpent; }
     bool filled() const { return shownLayout; }
     double shownObjective() const { return objective; }
     double shownSolverSeconds() const { return solverSeconds; }
@@ -86,6 +90,7 @@ private:
     // kind ran.
     double spent = 0.0;
     double ownAtFirst = 0.0;
+    std::vector<double> eachSpent;
 };
 
 // The instance's plans, null where it has none.

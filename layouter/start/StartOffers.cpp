@@ -57,6 +57,13 @@ constexpr double fillSlotSeconds = 2.0;
 // (bench/README.md).
 constexpr double fillPlanSeconds = 1.6;
 constexpr double fillCutSeconds = 1.0;
+// In the search the slicing plans run first for this long, their search's
+// and the copy's time each, and only after the search has had as long
+// again of its own for their whole time: of the plans that filled a floor of
+// the population, two in three did so within it, and where none does, a
+// proof that ends soon after the plans began pays this, not 1.6 s
+// (bench/README.md).
+constexpr double quickCutSeconds = 0.3;
 // The most rooms a programme may have for the slicing plans: of the
 // benchmark's programmes of 17 to 40 rooms, on one storey or several, the
 // plans filled none, where the slot plan's arrangements after them filled
@@ -168,7 +175,7 @@ SCIP_RETCODE presolvingProvesNoLayout(SCIP* scip, bool& proven)
 // go to the copy with the sizes free, until one fills the floors or the
 // copy has had its share of time; none takes more than a quarter of it.
 struct FillPlans {
-    enum class Kind { cuts, slots, wheels, zones };
+    enum class Kind { quickCuts, cuts, slots, wheels, zones };
     std::vector<std::shared_ptr<bg::Requirement>> requirements;
     modelsupport::FloorData floors;
     std::vector<startlayout::ObstacleBox> boxes;
@@ -181,6 +188,8 @@ struct FillPlans {
     std::unique_ptr<CopyCompletion> owned;
     const std::atomic<bool>* const* stopFlag = nullptr;
     std::function<bool()> stopped;
+    // Whether the slicing plans' quick run comes before their whole one.
+    bool afterQuick = false;
 
     SCIP_RETCODE run(Kind kind, std::unordered_map<SCIP_VAR*, double>& found) const
     {
@@ -192,14 +201,17 @@ struct FillPlans {
         if (owned != nullptr && stopFlag != nullptr)
             owned->hearStop(*stopFlag);
         SCIP_RETCODE failed = SCIP_OKAY;
-        const auto sizeInCopy = [&](double budget) {
+        // Each arrangement has at most a quarter of `share` (of the whole
+        // budget where not given), all of them together `budget`.
+        const auto sizeInCopy = [&](double budget, double share = 0.0) {
             const double before = copy->spent();
-            return [&, budget, before](const std::vector<startlayout::PackedRoom>& rooms) {
+            const double each = 0.25 * (share > 0.0 ? share : budget);
+            return [&, budget, each, before](const std::vector<startlayout::PackedRoom>& rooms) {
                 const double left = budget - (copy->spent() - before);
                 if (left <= 0.0)
                     return true;
                 failed = copy->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
-                                        std::min(left, 0.25 * budget), found);
+                                        std::min(left, each), found);
                 return failed != SCIP_OKAY || !found.empty() || copy->spent() - before >= budget;
             };
         };
@@ -221,13 +233,20 @@ struct FillPlans {
             options.stopped = stopped;
             (void)startlayout::planSlots(requirements, floors, boxes, wall, doorWidth, options);
         } else {
-            const double seconds = kind == Kind::wheels ? fillWheelSeconds : fillPlanSeconds;
-            const double budget = fillCutSeconds * factor;
+            const bool quick = kind == Kind::quickCuts;
+            const double seconds = kind == Kind::wheels ? fillWheelSeconds : quick ? quickCutSeconds : fillPlanSeconds;
+            const double budget = (quick ? quickCutSeconds : fillCutSeconds) * factor;
             startlayout::FillPlanOptions options;
             options.seconds = seconds * factor + budget;
             options.searchSeconds = seconds * factor;
             options.wheels = kind == Kind::wheels;
-            options.accept = sizeInCopy(budget);
+            // After the quick run the whole one takes other plans: it does
+            // not go over the quick run's again.
+            if (kind == Kind::cuts && afterQuick)
+                options.seed += 1;
+            // The quick run's arrangements each have as long in the copy as
+            // the whole run's have: only their sum is shorter.
+            options.accept = sizeInCopy(budget, fillCutSeconds * factor);
             options.stopped = stopped;
             (void)startlayout::planFill(requirements, floors, boxes, wall, doorWidth, options);
         }
@@ -322,6 +341,14 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
         // loop's flag. The zones, which the build tries after the plans,
         // come after them there too.
         kinds.push_back(FillPlans::Kind::zones);
+        // The slicing plans' quick run first: most that fill the floors do
+        // so within it, and a search that ends in a proof soon after pays
+        // only that much. The whole run, with plans of its own, then waits
+        // its turn like any other kind.
+        if (kinds.front() == FillPlans::Kind::cuts) {
+            kinds.insert(kinds.begin(), FillPlans::Kind::quickCuts);
+            fill->afterQuick = true;
+        }
         fill->owned = std::make_unique<CopyCompletion>(scip, variables);
         fill->copy = fill->owned.get();
         fill->stopFlag = &stopRequested;

@@ -218,6 +218,25 @@ TEST(FillPlanStart, WhereNoPlanFillsTheFloorTheSearchProvesItSoAfterThem)
     EXPECT_EQ(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
 }
 
+// On the same programme the slicing plans run twice: first briefly, so that
+// a proof that ends soon after the plans began pays little for them, then
+// whole (their search's own 1.6 s) once the search has had as long again.
+TEST(FillPlanStart, TheSlicingPlansRunBrieflyFirstThenWhole)
+{
+    Built b08(ProgrammeRecipe{13708, 8, 1, true, ProgrammeKind::Brief});
+    ASSERT_TRUE(b08.built);
+    FillPlanStart* plans = b08.plans();
+    ASSERT_NE(plans, nullptr);
+    plans->waitSeconds = 0.0;
+    plans->rootWaitSeconds = 0.0;
+    EXPECT_EQ(kovra_test::solveFor(b08.layouter, 600.0), SCIP_STATUS_INFEASIBLE);
+    EXPECT_FALSE(plans->filled());
+    const std::vector<double>& each = plans->secondsOfEach();
+    ASSERT_GE(each.size(), 2u) << "the proof comes after the whole run";
+    EXPECT_LT(each[0], 1.2) << "the quick run: 0.3 s of search and 0.3 s of the copy";
+    EXPECT_GE(each[1], 1.6 - 0.05) << "the whole run's search";
+}
+
 // The same proof in one solve searches the nodes it searches without the
 // starts: the plans that fill nothing leave the search alone. (When they
 // turned the settings lean themselves, at whatever node the search had
