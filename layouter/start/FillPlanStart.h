@@ -52,8 +52,8 @@ public:
     // nothing fills the floors often ends within a second, at the root or
     // just below it, and the plans' first kind came before it after a
     // quarter of one (p08-1-51703: 0.53 s without them, 2.13 s with them);
-    // the layouts the plans fill the floors with come up to three quarters
-    // of a second later for it (bench/README.md).
+    // the layouts the plans fill the floors with come later for it, by a
+    // median of 0.3 s on the population (bench/README.md).
     static constexpr double defaultWaitSeconds = 1.0;
     double waitSeconds = defaultWaitSeconds;
     // The same while the root is being solved, between its LP rounds or

@@ -233,8 +233,11 @@ TEST(FillPlanStart, TheSlicingPlansRunBrieflyFirstThenWhole)
     EXPECT_FALSE(plans->filled());
     const std::vector<double>& each = plans->secondsOfEach();
     ASSERT_GE(each.size(), 2u) << "the proof comes after the whole run";
+    // The solver's clock counts the user's share of the processor time,
+    // the plans' limits the whole of the thread's: in a sanitized build the
+    // system's share is large, so the runs are set against each other.
     EXPECT_LT(each[0], 1.2) << "the quick run: 0.3 s of search and 0.3 s of the copy";
-    EXPECT_GE(each[1], 1.6 - 0.05) << "the whole run's search";
+    EXPECT_GT(each[1], 1.5 * each[0]) << "the whole run: 1.6 s of search and 1 s of the copy";
 }
 
 // The same proof in one solve searches the nodes it searches without the
