@@ -238,6 +238,13 @@ public:
     // the build, before the search: only to test or measure the plans
     // themselves.
     bool fillPlansInSearch = true;
+    // Where rooms may leave space free and the slot plan holds no layout, the
+    // slower starts (the annealing, the zones) run inside the search once its
+    // root is done, and only where it has no layout of its own by then
+    // (start/FillPlanStart.h); their layout goes to the solver. Cleared, they
+    // run in the build and their layout is held (annealStart, zoneStart):
+    // only to test or measure the starts themselves.
+    bool slowStartsInSearch = true;
     // Set by the solve loop while it runs with endSliceAtNewLayout; the
     // recorder interrupts the solve only then, never a plain SCIPsolve.
     // Worker thread only.

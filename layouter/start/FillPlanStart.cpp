@@ -27,6 +27,14 @@ FillPlanStart::FillPlanStart(SCIP* scip, std::vector<Plan> plans_, const modelsu
 {
 }
 
+FillPlanStart::FillPlanStart(SCIP* scip, std::vector<Plan> plans_, const modelsupport::Registry& variables_)
+    : scip::ObjHeur(scip, slowStartsName, "the slower starts, where the search has no layout after its root", 'P',
+                    fillPlanStartPriority, 1, 0, -1,
+                    SCIP_HEURTIMING_BEFORENODE | SCIP_HEURTIMING_DURINGLPLOOP | SCIP_HEURTIMING_AFTERNODE, FALSE),
+      plans(std::move(plans_)), variables(variables_), handOver(true)
+{
+}
+
 SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
 {
     *result = SCIP_DIDNOTRUN;
@@ -62,6 +70,21 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
         bool feasible = false;
         double value = 0.0;
         SCIP_CALL(checkWhole(scip, found, feasible, value));
+        if (feasible && handOver) {
+            finished = true;
+            SCIP_SOL* sol = nullptr;
+            SCIP_CALL(createSolutionWith(scip, heur, found, &sol));
+            SCIP_Bool stored = FALSE;
+            SCIP_CALL(SCIPtrySolFree(scip, &sol, FALSE, FALSE, TRUE, TRUE, TRUE, &stored));
+            if (stored) {
+                *result = SCIP_FOUNDSOL;
+                handedOverLayout = true;
+                objective = value;
+                solverSeconds = SCIPgetSolvingTime(scip);
+                at = std::chrono::steady_clock::now();
+            }
+            return SCIP_OKAY;
+        }
         if (feasible) {
             const Solution shown = recordedSolution(found, variables, value);
             objective = value;
@@ -84,9 +107,23 @@ SCIP_DECL_HEUREXEC(FillPlanStart::scip_exec)
     return SCIP_OKAY;
 }
 
+namespace {
+
+FillPlanStart* findNamed(SCIP* scip, const char* name)
+{
+    if (scip == nullptr || SCIPfindHeur(scip, name) == nullptr)
+        return nullptr;
+    return dynamic_cast<FillPlanStart*>(SCIPfindObjHeur(scip, name));
+}
+
+} // namespace
+
 FillPlanStart* findFillPlanStart(SCIP* scip)
 {
-    if (scip == nullptr || SCIPfindHeur(scip, FillPlanStart::heuristicName) == nullptr)
-        return nullptr;
-    return dynamic_cast<FillPlanStart*>(SCIPfindObjHeur(scip, FillPlanStart::heuristicName));
+    return findNamed(scip, FillPlanStart::heuristicName);
+}
+
+FillPlanStart* findSlowStarts(SCIP* scip)
+{
+    return findNamed(scip, FillPlanStart::slowStartsName);
 }

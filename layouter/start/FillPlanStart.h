@@ -34,9 +34,18 @@
 // first layout keep only the fast heuristics whether the plans run or not
 // (FirstLayoutTuning.cpp), so that a search that ends in the proof searches
 // the nodes it searches without them.
+//
+// Where rooms may leave space free, the slower starts (the annealing, the
+// zones) run the same way, after the search's root, as one kind: a search
+// that proves no layout exists at its root or soon after pays nothing for
+// them (b21-2-48502: 0.61 s alone, 7.3 s after them in the build,
+// bench/README.md). Their layout is handed to the solver (`handsOver`): a
+// search that has none of its own by then goes on from it, as it did from
+// the held start.
 class FillPlanStart : public scip::ObjHeur {
 public:
     static constexpr const char* heuristicName = "fillplans";
+    static constexpr const char* slowStartsName = "slowstarts";
 
     // One kind of plan: fills `found` (every original variable) where it
     // fills the floors, else leaves it empty.
@@ -45,6 +54,9 @@ public:
     using Show = std::function<SCIP_RETCODE(SCIP* scip, const Solution& shown)>;
 
     FillPlanStart(SCIP* scip, std::vector<Plan> plans, const modelsupport::Registry& variables, Show show);
+    // The slower starts where rooms may leave space free: their layout goes
+    // to the solver as its own.
+    FillPlanStart(SCIP* scip, std::vector<Plan> plans, const modelsupport::Registry& variables);
 
     SCIP_DECL_HEUREXEC(scip_exec) override;
 
@@ -62,6 +74,13 @@ public:
     // plans between its rounds after this; once it is done, after
     // waitSeconds.
     static constexpr double defaultRootWaitSeconds = 1.0;
+    // The slower starts' waits: after the root, so that a proof a few nodes
+    // below it pays nothing for them either, and their layouts, which come
+    // seconds into them, come little later; during the root, as long as
+    // most roots of 16-24 rooms take (b21-2-48502's proof at its root:
+    // 0.93 s, bench/README.md).
+    static constexpr double slowStartWaitSeconds = 0.25;
+    static constexpr double slowStartRootWaitSeconds = 2.0;
     double rootWaitSeconds = defaultRootWaitSeconds;
 
     // Whether any plan ran, and whether one filled the floors (its layout
@@ -72,6 +91,9 @@ public:
     double secondsSpent() const { return spent; }
     const std::vector<double>& secondsOfEach() const { return eachSpent; }
     bool filled() const { return shownLayout; }
+    // Whether a layout went to the solver (the slower starts).
+    bool handedOver() const { return handedOverLayout; }
+    bool handsOver() const { return handOver; }
     double shownObjective() const { return objective; }
     double shownSolverSeconds() const { return solverSeconds; }
     std::chrono::steady_clock::time_point shownAt() const { return at; }
@@ -80,6 +102,8 @@ private:
     std::vector<Plan> plans;
     const modelsupport::Registry& variables;
     Show show;
+    bool handOver = false;
+    bool handedOverLayout = false;
     std::size_t next = 0;
     bool finished = false;
     bool shownLayout = false;
@@ -95,3 +119,5 @@ private:
 
 // The instance's plans, null where it has none.
 FillPlanStart* findFillPlanStart(SCIP* scip);
+// The instance's slower starts run in the search, null where it has none.
+FillPlanStart* findSlowStarts(SCIP* scip);

@@ -817,7 +817,10 @@ std::unordered_map<SCIP_VAR*, double> completeValues(SCIP* scip, const modelsupp
                                                      const std::unordered_map<std::string, double>& values)
 {
     std::unordered_map<SCIP_VAR*, double> known;
-    if (scip == nullptr || SCIPgetStage(scip) != SCIP_STAGE_PROBLEM)
+    // The original rows stay as they are from the problem's making to the
+    // end of its solve, also while the search runs.
+    const SCIP_STAGE stage = scip == nullptr ? SCIP_STAGE_INIT : SCIPgetStage(scip);
+    if (stage < SCIP_STAGE_PROBLEM || stage > SCIP_STAGE_SOLVED)
         return {};
     for (const auto& [name, var] : variables) {
         const auto found = values.find(name);
@@ -840,8 +843,8 @@ std::unordered_map<SCIP_VAR*, double> completeValues(SCIP* scip, const modelsupp
     // to them.
     std::unordered_set<SCIP_VAR*> ruledOut;
     SCIP_CONSHDLR* linear = SCIPfindConshdlr(scip, "linear");
-    SCIP_CONS** conss = SCIPgetConss(scip);
-    for (int c = 0; c < SCIPgetNConss(scip) && !open.empty(); ++c) {
+    SCIP_CONS** conss = SCIPgetOrigConss(scip);
+    for (int c = 0; c < SCIPgetNOrigConss(scip) && !open.empty(); ++c) {
         SCIP_CONS* cons = conss[c];
         if (SCIPconsGetHdlr(cons) != linear)
             continue;

@@ -101,7 +101,7 @@ std::vector<PackedRoom> roomsOf(const std::vector<std::shared_ptr<bg::Requiremen
 // every other one (the facade binaries) from the rows it stands in: a binary
 // is 1 where each row whose other variables all have values still holds with
 // it at 1, else 0. Empty when a variable without a value is not binary.
-// Only in the problem stage.
+// From the problem stage to the end of the solve.
 std::unordered_map<SCIP_VAR*, double> completeValues(SCIP* scip, const modelsupport::Registry& variables,
                                                      const std::unordered_map<std::string, double>& values);
 

@@ -95,6 +95,14 @@ double partialSlotSeconds(std::size_t rooms)
     return rooms <= 24 ? 0.25 : 2.0;
 }
 
+// Above this many rooms, where the slot plan's quick attempts hold no
+// layout, its other attempts run inside the search with the slower starts,
+// after its root: there they take 0.45 s to 7 s with the copy's, before a
+// proof that may end at the root (b21-2-48502: 1.7 s of starts in the build
+// before a proof of 0.6 s, bench/README.md). Up to 12 rooms they take 0.4 s
+// at most, and the layouts they give would come after the root.
+constexpr std::size_t slotRestInSearchAbove = 12;
+
 // Where the copy cannot complete the fullest attempt either, more attempts:
 // on 30-40 rooms some layouts come only after 2.5 to 4.5 s of them, and
 // nothing else gives one there after the first few seconds (bench/README.md).
@@ -260,6 +268,139 @@ struct FillPlans {
 // which the copy proves in a few hundredths of a second; where it finds one
 // it takes about a tenth (bench/README.md).
 constexpr double partialAnnealSeconds = 0.2;
+
+// The slower starts where rooms may leave space free, run inside the search
+// once its root is done (FillPlanStart.h): the annealing and the zones, in
+// the order the build ran them, each layout a value of every original
+// variable.
+struct SlowStarts {
+    SCIP* scip = nullptr;
+    const modelsupport::Registry* variables = nullptr;
+    std::vector<std::shared_ptr<bg::Requirement>> requirements;
+    modelsupport::FloorData floors;
+    std::vector<startlayout::ObstacleBox> boxes;
+    double wall = 0.0;
+    double doorWidth = 0.0;
+    double factor = 1.0;
+    double annealFor = 0.0;
+    long moves = 0;
+    // Whether the slot plan's attempts after its quick ones are left to them.
+    bool slotRest = false;
+    // Their own copy, made when they first run, and where the solve loop's
+    // "Stop" flag is found while they run.
+    std::unique_ptr<CopyCompletion> copy;
+    const std::atomic<bool>* const* stopFlag = nullptr;
+    std::function<bool()> stopped;
+
+    // Empties `found` unless it satisfies every row of the original.
+    SCIP_RETCODE keepIfWhole(std::unordered_map<SCIP_VAR*, double>& found) const
+    {
+        bool feasible = false;
+        double objective = 0.0;
+        if (!found.empty())
+            SCIP_CALL(checkWhole(scip, found, feasible, objective));
+        if (!feasible)
+            found.clear();
+        return SCIP_OKAY;
+    }
+
+    // Values of a start's rectangles where they satisfy every row; else empty.
+    SCIP_RETCODE whole(const std::vector<startlayout::PackedRoom>& rooms,
+                       std::unordered_map<SCIP_VAR*, double>& found) const
+    {
+        found = startlayout::completeValues(
+            scip, *variables, startlayout::modelValues(requirements, rooms, boxes, wall, doorWidth));
+        return keepIfWhole(found);
+    }
+
+    // The slot plan's attempts after its quick ones, where the build left
+    // them (above 12 rooms): from the first again, as in the build, then the
+    // fullest attempt completed by the copy and more attempts.
+    SCIP_RETCODE slots(std::unordered_map<SCIP_VAR*, double>& found) const
+    {
+        if (!slotRest || stopped())
+            return SCIP_OKAY;
+        const std::size_t n = requirements.size();
+        startlayout::SlotPlanOptions options;
+        options.seconds = slotSeconds(n) * factor;
+        options.moreSeconds = moreSlotSeconds(n) * factor;
+        options.stopped = stopped;
+        SCIP_RETCODE failed = SCIP_OKAY;
+        options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
+            failed = copy->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                    partialSlotSeconds(n) * factor, found);
+            if (failed == SCIP_OKAY)
+                failed = keepIfWhole(found);
+            return failed != SCIP_OKAY || !found.empty();
+        };
+        const startlayout::SlotPlanResult plan =
+            startlayout::planSlots(requirements, floors, boxes, wall, doorWidth, options);
+        SCIP_CALL(failed);
+        if (found.empty() && !plan.rooms.empty())
+            SCIP_CALL(whole(plan.rooms, found));
+        return SCIP_OKAY;
+    }
+
+    SCIP_RETCODE anneal(std::unordered_map<SCIP_VAR*, double>& found, double searched) const
+    {
+        if (annealFor <= 0.0 || stopped())
+            return SCIP_OKAY;
+        startlayout::AnnealOptions options;
+        // They end when they ended in the build: the search's own time
+        // before them comes out of the annealing's (16-24 rooms on one floor
+        // take what 10 s leave after the slot plan), down to half of it.
+        options.seconds = std::max(0.5 * annealFor, annealFor - searched) * factor;
+        options.moves = moves;
+        options.stopped = stopped;
+        SCIP_RETCODE failed = SCIP_OKAY;
+        options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
+            failed = copy->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
+                                    partialAnnealSeconds * factor, found);
+            if (failed == SCIP_OKAY)
+                failed = keepIfWhole(found);
+            return failed != SCIP_OKAY || !found.empty();
+        };
+        const startlayout::AnnealResult plan =
+            startlayout::planAnnealed(requirements, floors, boxes, wall, doorWidth, options);
+        SCIP_CALL(failed);
+        if (found.empty() && !plan.rooms.empty())
+            SCIP_CALL(whole(plan.rooms, found));
+        return SCIP_OKAY;
+    }
+
+    SCIP_RETCODE zones(std::unordered_map<SCIP_VAR*, double>& found) const
+    {
+        if (stopped())
+            return SCIP_OKAY;
+        const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, wall);
+        if (plan.rooms.empty())
+            return SCIP_OKAY;
+        SCIP_CALL(whole(plan.rooms, found));
+        if (found.empty())
+            SCIP_CALL(startlayout::solveZones(*copy, requirements, floors, boxes, wall, zoneVariants,
+                                              zoneSeconds(requirements.size()) * factor, found));
+        return keepIfWhole(found);
+    }
+
+    SCIP_RETCODE run(std::unordered_map<SCIP_VAR*, double>& found) const
+    {
+        found.clear();
+        const double searched = SCIPgetSolvingTime(scip);
+        SCIP_CALL(copy->prepare());
+        if (stopFlag != nullptr)
+            copy->hearStop(*stopFlag);
+        SCIP_CALL(slots(found));
+        // Above 12 rooms the annealing before the zones, as in the build.
+        const bool annealFirst = requirements.size() > 12;
+        if (found.empty() && annealFirst)
+            SCIP_CALL(anneal(found, searched));
+        if (found.empty())
+            SCIP_CALL(zones(found));
+        if (found.empty() && !annealFirst)
+            SCIP_CALL(anneal(found, searched));
+        return SCIP_OKAY;
+    }
+};
 
 } // namespace
 
@@ -442,6 +583,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     slotStart = 0;
     annealStart = 0;
     zoneStart = 0;
+    bool slotRestDeferred = false;
     if (packStartLayout && planSlotStart && offerCompleteStarts && completeStartsOffered == 0 && allowFreeSpace != 0) {
         startlayout::SlotPlanOptions options;
         options.seconds = slotSeconds(requirements.size()) * startSecondsFactor;
@@ -452,7 +594,14 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         bool noLayout = false;
         SCIP_RETCODE failed = SCIP_OKAY;
         options.quickSeconds = quickSlotSeconds(requirements.size()) * startSecondsFactor;
-        if (presolveBeforeSlowStarts)
+        // Above 12 rooms the rest of the attempts wait for the search's
+        // root, with the slower starts: every start after these comes after
+        // the search's own presolving then, and asked here as well,
+        // presolving would run twice wherever it proves nothing.
+        const bool restInSearch = slowStartsInSearch && requirements.size() > slotRestInSearchAbove;
+        if (restInSearch)
+            options.afterQuick = [&] { return slotRestDeferred = true; };
+        else if (presolveBeforeSlowStarts)
             options.afterQuick = [&] {
                 failed = presolvingProvesNoLayout(scip, noLayout);
                 return failed != SCIP_OKAY || noLayout;
@@ -488,8 +637,37 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // The annealing, whose layouts satisfy every row as they stand, where the
     // rooms may leave space free and no start holds one yet.
     const double annealFor = annealSeconds(requirements.size(), floors.levels.size() == 1);
+    // There, the annealing and the zones run inside the search, once its
+    // root is done: where that root or the nodes soon after prove that no
+    // layout exists, they never run.
+    const bool slowInSearch = slowStartsInSearch && packStartLayout && planSlotStart && offerCompleteStarts &&
+                              completeStartsOffered == 0 && allowFreeSpace != 0 && slotStart != 2;
+    if (slowInSearch) {
+        auto slow = std::make_shared<SlowStarts>();
+        slow->scip = scip;
+        slow->variables = &variables;
+        slow->requirements = requirements;
+        slow->floors = floors;
+        slow->boxes = boxes;
+        slow->wall = t;
+        slow->doorWidth = parameters->doorWidth;
+        slow->factor = startSecondsFactor;
+        slow->annealFor = annealFor;
+        slow->moves = annealMoves;
+        slow->slotRest = slotRestDeferred;
+        slow->copy = std::make_unique<CopyCompletion>(scip, variables);
+        slow->stopFlag = &stopRequested;
+        slow->stopped = [this] { return stopRequested != nullptr && stopRequested->load(); };
+        std::vector<FillPlanStart::Plan> plans{
+            [slow](std::unordered_map<SCIP_VAR*, double>& found) { return slow->run(found); }};
+        auto* heuristic = new FillPlanStart(scip, std::move(plans), variables);
+        heuristic->waitSeconds = FillPlanStart::slowStartWaitSeconds;
+        heuristic->rootWaitSeconds = FillPlanStart::slowStartRootWaitSeconds;
+        // The instance owns the heuristic from here on and deletes it when freed.
+        SCIP_CALL(SCIPincludeObjHeur(scip, heuristic, TRUE));
+    }
     const auto anneal = [&]() -> SCIP_RETCODE {
-        if (!packStartLayout || !planSlotStart || !offerCompleteStarts || completeStartsOffered != 0 ||
+        if (slowInSearch || !packStartLayout || !planSlotStart || !offerCompleteStarts || completeStartsOffered != 0 ||
             allowFreeSpace == 0 || slotStart == 2 || zoneStart == 2 || annealFor <= 0.0 || completion->stopped())
             return SCIP_OKAY;
         startlayout::AnnealOptions options;
@@ -525,7 +703,7 @@ SCIP_RETCODE Layouter::offerStartLayouts()
     // limit, else their arrangements sized in the copy.
     const bool plansInSearch = findFillPlanStart(scip) != nullptr;
     if (packStartLayout && offerCompleteStarts && completeStartsOffered == 0 && slotStart != 2 && annealStart != 2 &&
-        !plansInSearch) {
+        !plansInSearch && !slowInSearch) {
         const startlayout::ZonePlan plan = startlayout::planZones(requirements, floors, t);
         if (!plan.rooms.empty()) {
             bool accepted = false;

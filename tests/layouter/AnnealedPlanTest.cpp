@@ -11,6 +11,8 @@
 #include "layouter/Layouter.h"
 #include "layouter/start/AnnealedPlan.h"
 #include "layouter/start/CopyCompletion.h"
+#include "layouter/start/FillPlanStart.h"
+#include "layouter/start/HeldStart.h"
 #include "layouter/start/StartLayout.h"
 #include "model/BuildingParameters.h"
 #include "model/Constants.h"
@@ -40,8 +42,8 @@ startlayout::AnnealResult anneal(const kovra_test::StartInputs& in, startlayout:
 // b09-1-9020L: nine rooms on an L whose north-east corner is missing. The
 // living room wishes the east facade and has its one door to the entrance,
 // which has its other to the first corridor; the slot plan's rows and
-// columns place at most five of the nine, and the zones none. The build
-// falls back on the annealing, whose layout is held whole.
+// columns place at most five of the nine, and the zones none. Run in the
+// build, the annealing lays it out, and its layout is held whole.
 TEST(AnnealedPlan, LaysOutWhatTheSlotPlanLeavesAndItsLayoutIsHeld)
 {
     const bench::Programme programme =
@@ -49,6 +51,7 @@ TEST(AnnealedPlan, LaysOutWhatTheSlotPlanLeavesAndItsLayoutIsHeld)
     SolutionHistory history;
     Layouter layouter(programme.project->proposals.front(), 1);
     layouter.solutions = &history;
+    layouter.slowStartsInSearch = false;
     // What the starts give, not how soon, and the same search on every
     // machine.
     layouter.annealMoves = 800000;
@@ -58,6 +61,72 @@ TEST(AnnealedPlan, LaysOutWhatTheSlotPlanLeavesAndItsLayoutIsHeld)
     EXPECT_EQ(layouter.zoneStart, 1) << "the zones, tried before it, hold none";
     const auto problems = kovra_test::heldStartProblems(layouter);
     EXPECT_TRUE(problems.empty()) << programme.id << "\n" << kovra_test::describe(problems);
+}
+
+// In the application the annealing and the zones run inside the search, not
+// in the build: the build holds no start and tries neither, and once the
+// search is under way their layout (the annealing's, as above) becomes the
+// solver's own, keeping every rule.
+TEST(AnnealedPlan, InTheSearchItsLayoutBecomesTheSolversOwn)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{9020, 9, 1, true, ProgrammeKind::Brief});
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 1);
+    layouter.solutions = &history;
+    layouter.annealMoves = 800000;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    EXPECT_EQ(layouter.slotStart, 1) << "the slot plan has no layout";
+    EXPECT_EQ(layouter.annealStart, 0) << "not run in the build";
+    EXPECT_EQ(layouter.zoneStart, 0);
+    EXPECT_EQ(findHeldStart(layouter.scip), nullptr);
+    FillPlanStart* slow = findSlowStarts(layouter.scip);
+    ASSERT_NE(slow, nullptr);
+    EXPECT_TRUE(slow->handsOver());
+    // At once, before the search's own heuristics below the root find one.
+    slow->waitSeconds = 0.0;
+    slow->rootWaitSeconds = 0.0;
+    SCIPsetIntParam(layouter.scip, "limits/solutions", 1);
+    kovra_test::solveFor(layouter, 120.0);
+    ASSERT_TRUE(slow->ran());
+    ASSERT_TRUE(slow->handedOver()) << programme.id << ": no layout from the slower starts";
+    ASSERT_GE(SCIPgetNSols(layouter.scip), 1);
+    SCIP_HEUR* from = SCIPsolGetHeur(SCIPgetBestSol(layouter.scip));
+    ASSERT_NE(from, nullptr);
+    EXPECT_STREQ(SCIPheurGetName(from), FillPlanStart::slowStartsName);
+    ASSERT_FALSE(history.empty()) << "the recorder shows it";
+    layouter.applySolution(history.snapshot().back());
+    kovra_test::LayoutRules rules = kovra_test::rulesFor(layouter);
+    rules.facades = true;
+    rules.doors = true;
+    const auto problems = kovra_test::checkLayout(layouter.proposal, rules);
+    EXPECT_TRUE(problems.empty()) << programme.id << "\n" << kovra_test::describe(problems);
+}
+
+// b21-2-48502 (21 rooms on two storeys) has no layout: the build's
+// presolving (without the reductions that may cut off layouts) does not
+// prove it, the search does by its root. The slot plan runs in the build as
+// before; the annealing (4.5 s here) and the zones wait for the root, so
+// the proof pays nothing for them (run in the build, they came before it:
+// 7.3 s in all against 0.6 s in the benchmark).
+TEST(AnnealedPlan, AProofAtTheRootNeverWaitsForTheSlowerStarts)
+{
+    const bench::Programme programme =
+        bench::makeProgramme(ProgrammeRecipe{48502, 21, 2, false, ProgrammeKind::Brief});
+    ASSERT_EQ(programme.id, "b21-2-48502");
+    SolutionHistory history;
+    Layouter layouter(programme.project->proposals.front(), 1);
+    layouter.solutions = &history;
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    ASSERT_EQ(SCIPgetStage(layouter.scip), SCIP_STAGE_PROBLEM) << "presolving proves nothing here";
+    FillPlanStart* slow = findSlowStarts(layouter.scip);
+    ASSERT_NE(slow, nullptr);
+    // The root's wait as long as a solve may take in this build (the
+    // sanitized one solves several times as slowly).
+    slow->rootWaitSeconds *= kovra_test::budgetFactor();
+    EXPECT_EQ(kovra_test::solveFor(layouter, 600.0), SCIP_STATUS_INFEASIBLE);
+    EXPECT_LE(SCIPgetNNodes(layouter.scip), 1) << "the proof ends by the root";
+    EXPECT_FALSE(slow->ran());
 }
 
 // Counted in moves, the search is the same on every machine. b17-2-010 has
