@@ -57,6 +57,10 @@ struct Timeline {
         std::string origin;
     };
     std::vector<Found> found;
+    // The solving time of the searches before a refuted proof was searched
+    // again (restartRefutedProof): the solver's clock starts anew there.
+    const double* solverOffset = nullptr;
+    double solverNow(SCIP* scip) const { return SCIPgetSolvingTime(scip) + (solverOffset ? *solverOffset : 0.0); }
 };
 
 // Where a solution the search found came from (RunResult::firstFrom).
@@ -82,13 +86,13 @@ SCIP_DECL_EVENTINIT(timelineInit)
     if (const HeldStart* held = findHeldStart(scip)) {
         const double objective = held->solution().objective;
         timeline->found.push_back(
-            {secondsSince(timeline->start), SCIPgetSolvingTime(scip), objective, objective, "start"});
+            {secondsSince(timeline->start), timeline->solverNow(scip), objective, objective, "start"});
     }
     SCIP_SOL* sol = SCIPgetBestSol(scip);
     if (sol != nullptr && (timeline->found.empty() || SCIPisLT(scip, SCIPgetSolOrigObj(scip, sol),
                                                                 timeline->found.back().objective)))
-        timeline->found.push_back({secondsSince(timeline->start), SCIPgetSolvingTime(scip), SCIPgetSolOrigObj(scip, sol),
-                                   SCIPgetPrimalbound(scip), "start"});
+        timeline->found.push_back({secondsSince(timeline->start), timeline->solverNow(scip),
+                                   SCIPgetSolOrigObj(scip, sol), SCIPgetPrimalbound(scip), "start"});
     return SCIP_OKAY;
 }
 
@@ -109,7 +113,7 @@ SCIP_DECL_EVENTEXEC(timelineExec)
     // held start may be better than the solver's first layouts).
     if (!timeline->found.empty() && !SCIPisLT(scip, SCIPgetSolOrigObj(scip, sol), timeline->found.back().objective))
         return SCIP_OKAY;
-    timeline->found.push_back({secondsSince(timeline->start), SCIPgetSolvingTime(scip),
+    timeline->found.push_back({secondsSince(timeline->start), timeline->solverNow(scip),
                                SCIPgetSolOrigObj(scip, sol), SCIPgetPrimalbound(scip), originOf(sol)});
     return SCIP_OKAY;
 }
@@ -204,7 +208,8 @@ void runSliced(Layouter& layouter, double budget, RunResult& result)
     result.solveCode = runSolveLoop(layouter, stop, [&] {
         ++result.slices;
         if (result.screenSolverSeconds < 0.0 && !layouter.solutions->empty())
-            result.screenSolverSeconds = SCIPgetSolvingTime(layouter.scip);
+            result.screenSolverSeconds =
+                SCIPgetSolvingTime(layouter.scip) + layouter.solvingSecondsBeforeRestart;
     });
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -221,8 +226,14 @@ void runContinuous(Layouter& layouter, double budget, RunResult& result)
     if (code == SCIP_OKAY)
         code = SCIPsolve(layouter.scip);
     bool restarted = false;
+    const double spent = SCIPgetSolvingTime(layouter.scip);
+    const SCIP_Longint nodes = SCIPgetNTotalNodes(layouter.scip);
     if (code == SCIP_OKAY)
         code = restartRefutedProof(layouter.scip, restarted);
+    if (restarted) {
+        layouter.solvingSecondsBeforeRestart += spent;
+        layouter.nodesBeforeRestart += nodes;
+    }
     if (code == SCIP_OKAY && restarted)
         code = SCIPsolve(layouter.scip);
     result.solveCode = code;
@@ -288,10 +299,10 @@ void readOutcome(const Layouter& layouter, const Timeline& timeline, double budg
         result.primal = SCIPgetPrimalbound(scip);
         result.dual = SCIPgetDualbound(scip);
         result.gap = SCIPgetGap(scip);
-        result.nodes = SCIPgetNTotalNodes(scip);
+        result.nodes = SCIPgetNTotalNodes(scip) + layouter.nodesBeforeRestart;
     }
     result.status = statusName(SCIPgetStatus(scip));
-    result.solverSeconds = SCIPgetSolvingTime(scip);
+    result.solverSeconds = SCIPgetSolvingTime(scip) + layouter.solvingSecondsBeforeRestart;
 }
 
 // The score of the layout in the rooms (see RunResult::score). The
@@ -406,6 +417,7 @@ RunResult runInProcess(const RunConfig& run)
         const double solvedInBuild =
             SCIPgetStage(layouter.scip) > SCIP_STAGE_PROBLEM ? SCIPgetSolvingTime(layouter.scip) : 0.0;
         Timeline timeline;
+        timeline.solverOffset = &layouter.solvingSecondsBeforeRestart;
         if (includeTimeline(layouter.scip, &timeline) != SCIP_OKAY) {
             result.error = "cannot include the bench's event handler";
             return result;

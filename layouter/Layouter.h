@@ -253,6 +253,11 @@ public:
     // ends at the layout, or at its time limit where that came first (a
     // layout found as the slice's second ran out). Worker thread only.
     int newLayoutInterrupts = 0;
+    // A refuted proof's search begun again (restartRefutedProof) starts the
+    // solver's clock and node count anew: the time and nodes of the search
+    // before it. Worker thread only.
+    double solvingSecondsBeforeRestart = 0.0;
+    SCIP_Longint nodesBeforeRestart = 0;
 
 private:
     // Frees the previous instance (and with it its recorder), empties the

@@ -63,6 +63,8 @@ SCIP_RETCODE solveSlice(Layouter& layouter)
         return code;
     }
     bool restarted = false;
+    const double searched = SCIPgetSolvingTime(layouter.scip);
+    const SCIP_Longint nodes = SCIPgetNTotalNodes(layouter.scip);
     code = restartRefutedProof(layouter.scip, restarted);
     if (code != SCIP_OKAY) {
         REPORT_SCIP_FAILURE(code);
@@ -70,6 +72,8 @@ SCIP_RETCODE solveSlice(Layouter& layouter)
     }
     layouter.stage = SCIPgetStage(layouter.scip);
     if (restarted) {
+        layouter.solvingSecondsBeforeRestart += searched;
+        layouter.nodesBeforeRestart += nodes;
         // The next slice searches for a second past the time spent so far.
         layouter.timeLimit = static_cast<int>(SCIPgetSolvingTime(layouter.scip)) + 1;
         return SCIP_OKAY;

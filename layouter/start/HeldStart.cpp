@@ -1,5 +1,7 @@
 #include "layouter/start/HeldStart.h"
 
+#include "layouter/start/FillPlanStart.h"
+
 #include <scip/scip.h>
 
 #include <climits>
@@ -127,13 +129,18 @@ SCIP_RETCODE restartRefutedProof(SCIP* scip, bool& restarted)
     if (status != SCIP_STATUS_INFEASIBLE && status != SCIP_STATUS_INFORUNBD)
         return SCIP_OKAY;
     HeldStart* held = findHeld(scip);
+    // The slower starts that wait for the search's root had no say: the
+    // proof came before them.
+    const FillPlanStart* slow = findSlowStarts(scip);
+    const bool unheard = slow != nullptr && !slow->ran();
     SCIP_Bool strongDualReductions = FALSE;
     SCIP_CALL(SCIPgetBoolParam(scip, "misc/allowstrongdualreds", &strongDualReductions));
-    if (held == nullptr || !strongDualReductions)
+    if ((held == nullptr && !unheard) || !strongDualReductions)
         return SCIP_OKAY;
     SCIP_CALL(SCIPfreeTransform(scip));
     SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", FALSE));
-    SCIP_CALL(held->handOverNow(scip));
+    if (held != nullptr)
+        SCIP_CALL(held->handOverNow(scip));
     restarted = true;
     return SCIP_OKAY;
 }

@@ -595,16 +595,17 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         SCIP_RETCODE failed = SCIP_OKAY;
         options.quickSeconds = quickSlotSeconds(requirements.size()) * startSecondsFactor;
         // Above 12 rooms the rest of the attempts wait for the search's
-        // root, with the slower starts: every start after these comes after
-        // the search's own presolving then, and asked here as well,
-        // presolving would run twice wherever it proves nothing.
+        // root, with the slower starts.
         const bool restInSearch = slowStartsInSearch && requirements.size() > slotRestInSearchAbove;
-        if (restInSearch)
-            options.afterQuick = [&] { return slotRestDeferred = true; };
-        else if (presolveBeforeSlowStarts)
+        if (presolveBeforeSlowStarts || restInSearch)
             options.afterQuick = [&] {
-                failed = presolvingProvesNoLayout(scip, noLayout);
-                return failed != SCIP_OKAY || noLayout;
+                if (presolveBeforeSlowStarts) {
+                    failed = presolvingProvesNoLayout(scip, noLayout);
+                    if (failed != SCIP_OKAY || noLayout)
+                        return true;
+                }
+                slotRestDeferred = restInSearch;
+                return slotRestDeferred;
             };
         // No attempt placed every room: the fullest one's arrangement, its
         // rooms sized anew and the rest placed by the copy. Where that

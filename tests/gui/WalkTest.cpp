@@ -29,6 +29,7 @@
 #include "bench/Programmes.h"
 #include "export/ExportSupport.h"
 #include "layouter/Layouter.h"
+#include "layouter/start/FillPlanStart.h"
 #include "model/Building.h"
 #include "model/Constants.h"
 #include "model/Project.h"
@@ -437,6 +438,32 @@ TEST_F(WalkTest, AFortyRoomWingGetsALayout)
     startStopAndChooseBest(proposal);
     EXPECT_EQ(proposal->getRooms().size(), 40u);
     screenshot("walk-forty-rooms");
+}
+
+// 22 rooms on two storeys of an L (a brief of the benchmark's population:
+// four corridors chained by doors, a stair on each storey). The slot plan's
+// quick attempts hold no layout of it; the rest of its attempts, the
+// annealing and the zones run inside the search once its root is done, and
+// the first layout mostly comes from them. "Start" until a layout shows,
+// "Stop": the layout keeps every rule.
+TEST_F(WalkTest, ABriefTheRowsCannotHoldGetsItsLayoutFromTheSearch)
+{
+    const bench::Programme brief =
+        bench::makeProgramme(bench::ProgrammeRecipe{24204, 22, 2, true, bench::ProgrammeKind::Brief});
+    ASSERT_EQ(brief.id, "b22-2-24204L");
+    const std::string path = folder.file("brief.xsp");
+    brief.project->saveToFile(path);
+    const auto proposal = loadAndOpenProposal(path);
+    ASSERT_NE(proposal, nullptr);
+    ASSERT_TRUE(checkSpace(proposal->building, *proposal->requirementSet).passed);
+    startStopAndChooseBest(proposal);
+    auto* page = dynamic_cast<ProposalPane*>(getAppState().proposalPages[proposal]);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->layouter);
+    EXPECT_EQ(page->layouter->slotStart, 1) << "the slot plan's quick attempts held no layout";
+    EXPECT_NE(findSlowStarts(page->layouter->scip), nullptr);
+    EXPECT_EQ(proposal->getRooms().size(), 22u);
+    screenshot("walk-brief-from-the-search");
 }
 
 // Each example as a user opens it: "Load Project" in an empty window, a

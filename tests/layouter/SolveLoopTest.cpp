@@ -4,6 +4,7 @@
 #include "support/LayouterSupport.h"
 #include "support/ModelFixtures.h"
 
+#include "layouter/start/FillPlanStart.h"
 #include "layouter/start/FirstLayoutTuning.h"
 #include "layouter/start/HeldStart.h"
 #include "layouter/Layouter.h"
@@ -476,6 +477,49 @@ TEST(SolveLoop, AProofOfNoLayoutThatTheHeldStartRefutesIsSearchedAgain)
     rules.facades = true;
     rules.doors = true;
     EXPECT_TRUE(checkLayout(proposal, rules).empty()) << "the best layout, applied after the run";
+}
+
+// The same programme without that layout: the slot plan's quick attempts
+// place no room of it whole, so the build holds no start, and the slower
+// starts wait for the search's root. SCIP's presolving calls it infeasible
+// before any of them has run; the search begins again with the strong dual
+// reductions off, the starts still waiting, and after its root their layout
+// goes on as the search's incumbent. (Not among the cases run under
+// ThreadSanitizer: the starts run on the solve loop's thread, and there they
+// take minutes.)
+TEST(SlowerStarts, AProofOfNoLayoutBeforeThemIsSearchedAgain)
+{
+    std::vector<std::string> warnings;
+    const auto project = bg::Project::load(dataFile("refuted-proof.xsp"), &warnings);
+    ASSERT_EQ(project->proposals.size(), 1u);
+    const auto proposal = project->proposals.front();
+    Layouter layouter(proposal, 1);
+    SolutionHistory history;
+    layouter.solutions = &history;
+    // The starts given the time they take here in a sanitized build too.
+    layouter.startSecondsFactor = budgetFactor();
+    ASSERT_EQ(layouter.buildModel(), SCIP_OKAY);
+    ASSERT_EQ(findHeldStart(layouter.scip), nullptr);
+    const FillPlanStart* slow = findSlowStarts(layouter.scip);
+    ASSERT_NE(slow, nullptr);
+    SCIPsetIntParam(layouter.scip, "display/verblevel", 0);
+    SCIPsetIntParam(layouter.scip, "timing/clocktype", 1);
+
+    std::atomic<bool> stop{false};
+    int slices = 0;
+    ASSERT_EQ(runSolveLoop(layouter, stop, [&] { stop = !history.empty() || ++slices == 60; }), SCIP_OKAY);
+    EXPECT_GT(layouter.solvingSecondsBeforeRestart, 0.0) << "the first search ended in its proof";
+    EXPECT_NE(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
+    EXPECT_FALSE(layouter.solved);
+    SCIP_Bool strongDualReductions = TRUE;
+    SCIPgetBoolParam(layouter.scip, "misc/allowstrongdualreds", &strongDualReductions);
+    EXPECT_FALSE(strongDualReductions);
+    EXPECT_TRUE(slow->handedOver()) << "the slower starts' layout, after the second search's root";
+    ASSERT_FALSE(history.empty());
+    LayoutRules rules = rulesFor(layouter);
+    rules.facades = true;
+    rules.doors = true;
+    EXPECT_TRUE(checkLayout(proposal, rules).empty()) << "the layout, applied after the run";
 }
 
 } // namespace
