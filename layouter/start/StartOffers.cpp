@@ -304,6 +304,18 @@ struct SlowStarts {
         return SCIP_OKAY;
     }
 
+    // The rooms an arrangement of some of them leaves, placed by the copy
+    // within `seconds`; true where that gives a layout that satisfies every
+    // row (`found`), or fails.
+    bool completed(const std::vector<startlayout::PackedRoom>& rooms, double seconds,
+                   std::unordered_map<SCIP_VAR*, double>& found, SCIP_RETCODE& failed) const
+    {
+        failed = copy->complete(startlayout::arrangementBinaries(requirements, rooms, boxes), seconds, found);
+        if (failed == SCIP_OKAY)
+            failed = keepIfWhole(found);
+        return failed != SCIP_OKAY || !found.empty();
+    }
+
     // Values of a start's rectangles where they satisfy every row; else empty.
     SCIP_RETCODE whole(const std::vector<startlayout::PackedRoom>& rooms,
                        std::unordered_map<SCIP_VAR*, double>& found) const
@@ -327,11 +339,7 @@ struct SlowStarts {
         options.stopped = stopped;
         SCIP_RETCODE failed = SCIP_OKAY;
         options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
-            failed = copy->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
-                                    partialSlotSeconds(n) * factor, found);
-            if (failed == SCIP_OKAY)
-                failed = keepIfWhole(found);
-            return failed != SCIP_OKAY || !found.empty();
+            return completed(rooms, partialSlotSeconds(n) * factor, found, failed);
         };
         const startlayout::SlotPlanResult plan =
             startlayout::planSlots(requirements, floors, boxes, wall, doorWidth, options);
@@ -354,11 +362,7 @@ struct SlowStarts {
         options.stopped = stopped;
         SCIP_RETCODE failed = SCIP_OKAY;
         options.acceptPartial = [&](const std::vector<startlayout::PackedRoom>& rooms) {
-            failed = copy->complete(startlayout::arrangementBinaries(requirements, rooms, boxes),
-                                    partialAnnealSeconds * factor, found);
-            if (failed == SCIP_OKAY)
-                failed = keepIfWhole(found);
-            return failed != SCIP_OKAY || !found.empty();
+            return completed(rooms, partialAnnealSeconds * factor, found, failed);
         };
         const startlayout::AnnealResult plan =
             startlayout::planAnnealed(requirements, floors, boxes, wall, doorWidth, options);
