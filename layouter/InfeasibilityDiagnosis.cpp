@@ -297,6 +297,10 @@ private:
         layouter.mode = settings.mode;
         layouter.startSecondsFactor = settings.startSecondsFactor;
         layouter.endSliceAtNewLayout = false;
+        // Every start in the build, where a layout of theirs answers the
+        // trial at once: in the search they would wait for its root, which
+        // may take the trial's whole bound.
+        layouter.slowStartsInSearch = false;
         // The starts of a large programme take seconds: "Stop" ends them too.
         layouter.stopRequested = stop;
         if (layouter.buildModel() != SCIP_OKAY || !layouter.scip)
