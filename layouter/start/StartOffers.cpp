@@ -270,9 +270,9 @@ struct FillPlans {
 constexpr double partialAnnealSeconds = 0.2;
 
 // The slower starts where rooms may leave space free, run inside the search
-// once its root is done (FillPlanStart.h): the annealing and the zones, in
-// the order the build ran them, each layout a value of every original
-// variable.
+// once its root is done (FillPlanStart.h): above 12 rooms the slot plan's
+// attempts after its quick ones, then the annealing and the zones in the
+// order the build ran them; each layout a value of every original variable.
 struct SlowStarts {
     SCIP* scip = nullptr;
     const modelsupport::Registry* variables = nullptr;
