@@ -179,23 +179,37 @@ SCIP_RETCODE presolvingProvesNoLayout(SCIP* scip, bool& proven)
     return SCIP_OKAY;
 }
 
-// The plans that fill the floors, each kind on its own: their arrangements
-// go to the copy with the sizes free, until one fills the floors or the
-// copy has had its share of time; none takes more than a quarter of it.
-struct FillPlans {
-    enum class Kind { quickCuts, cuts, slots, wheels, zones };
+// What the starts that run apart from the build's own code read: the rooms,
+// the floors and their missing parts, the wall and door, the scale of their
+// time, and where "Stop" is found while they run (the solve loop's flag in
+// the search).
+struct StartInputs {
     std::vector<std::shared_ptr<bg::Requirement>> requirements;
     modelsupport::FloorData floors;
     std::vector<startlayout::ObstacleBox> boxes;
     double wall = 0.0;
     double doorWidth = 0.0;
     double factor = 1.0;
-    CopyCompletion* copy = nullptr;
-    // The copy of plans run in the search, which outlive the build's, and
-    // where the solve loop's "Stop" flag is found while they run.
-    std::unique_ptr<CopyCompletion> owned;
     const std::atomic<bool>* const* stopFlag = nullptr;
     std::function<bool()> stopped;
+
+    StartInputs() = default;
+    StartInputs(std::vector<std::shared_ptr<bg::Requirement>> requirements_, modelsupport::FloorData floors_,
+                std::vector<startlayout::ObstacleBox> boxes_, double wall_, double doorWidth_, double factor_)
+        : requirements(std::move(requirements_)), floors(std::move(floors_)), boxes(std::move(boxes_)), wall(wall_),
+          doorWidth(doorWidth_), factor(factor_)
+    {
+    }
+};
+
+// The plans that fill the floors, each kind on its own: their arrangements
+// go to the copy with the sizes free, until one fills the floors or the
+// copy has had its share of time; none takes more than a quarter of it.
+struct FillPlans : StartInputs {
+    enum class Kind { quickCuts, cuts, slots, wheels, zones };
+    CopyCompletion* copy = nullptr;
+    // The copy of plans run in the search, which outlive the build's.
+    std::unique_ptr<CopyCompletion> owned;
     // Whether the slicing plans' quick run comes before their whole one.
     bool afterQuick = false;
 
@@ -273,24 +287,15 @@ constexpr double partialAnnealSeconds = 0.2;
 // once its root is done (FillPlanStart.h): above 12 rooms the slot plan's
 // attempts after its quick ones, then the annealing and the zones in the
 // order the build ran them; each layout a value of every original variable.
-struct SlowStarts {
+struct SlowStarts : StartInputs {
     SCIP* scip = nullptr;
     const modelsupport::Registry* variables = nullptr;
-    std::vector<std::shared_ptr<bg::Requirement>> requirements;
-    modelsupport::FloorData floors;
-    std::vector<startlayout::ObstacleBox> boxes;
-    double wall = 0.0;
-    double doorWidth = 0.0;
-    double factor = 1.0;
     double annealFor = 0.0;
     long moves = 0;
     // Whether the slot plan's attempts after its quick ones are left to them.
     bool slotRest = false;
-    // Their own copy, made when they first run, and where the solve loop's
-    // "Stop" flag is found while they run.
+    // Their own copy, made when they first run.
     std::unique_ptr<CopyCompletion> copy;
-    const std::atomic<bool>* const* stopFlag = nullptr;
-    std::function<bool()> stopped;
 
     // Empties `found` unless it satisfies every row of the original.
     SCIP_RETCODE keepIfWhole(std::unordered_map<SCIP_VAR*, double>& found) const
@@ -458,12 +463,8 @@ SCIP_RETCODE Layouter::fillFromSlotPlan(const std::vector<std::shared_ptr<bg::Re
     if (infeasible)
         return SCIP_OKAY;
     auto fill = std::make_shared<FillPlans>();
-    fill->requirements = requirements;
-    fill->floors = floors;
-    fill->boxes = boxes;
-    fill->wall = parameters->innerWallStrength;
-    fill->doorWidth = parameters->doorWidth;
-    fill->factor = startSecondsFactor;
+    static_cast<StartInputs&>(*fill) =
+        StartInputs{requirements, floors, boxes, parameters->innerWallStrength, parameters->doorWidth, startSecondsFactor};
     const bool oneStorey = std::all_of(requirements.begin(), requirements.end(), [&](const auto& requirement) {
         return requirement->getLevel() == requirements.front()->getLevel();
     });
@@ -649,14 +650,10 @@ SCIP_RETCODE Layouter::offerStartLayouts()
                               completeStartsOffered == 0 && allowFreeSpace != 0 && slotStart != 2;
     if (slowInSearch) {
         auto slow = std::make_shared<SlowStarts>();
+        static_cast<StartInputs&>(*slow) =
+            StartInputs{requirements, floors, boxes, t, parameters->doorWidth, startSecondsFactor};
         slow->scip = scip;
         slow->variables = &variables;
-        slow->requirements = requirements;
-        slow->floors = floors;
-        slow->boxes = boxes;
-        slow->wall = t;
-        slow->doorWidth = parameters->doorWidth;
-        slow->factor = startSecondsFactor;
         slow->annealFor = annealFor;
         slow->moves = annealMoves;
         slow->slotRest = slotRestDeferred;
