@@ -1,6 +1,5 @@
 #include "layouter/start/HeldStart.h"
 
-#include "layouter/start/FillPlanStart.h"
 
 #include <scip/scip.h>
 
@@ -129,18 +128,13 @@ SCIP_RETCODE restartRefutedProof(SCIP* scip, bool& restarted)
     if (status != SCIP_STATUS_INFEASIBLE && status != SCIP_STATUS_INFORUNBD)
         return SCIP_OKAY;
     HeldStart* held = findHeld(scip);
-    // The slower starts that wait for the search's root had no say: the
-    // proof came before them.
-    const FillPlanStart* slow = findSlowStarts(scip);
-    const bool unheard = slow != nullptr && !slow->ran();
     SCIP_Bool strongDualReductions = FALSE;
     SCIP_CALL(SCIPgetBoolParam(scip, "misc/allowstrongdualreds", &strongDualReductions));
-    if ((held == nullptr && !unheard) || !strongDualReductions)
+    if (held == nullptr || !strongDualReductions)
         return SCIP_OKAY;
     SCIP_CALL(SCIPfreeTransform(scip));
     SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", FALSE));
-    if (held != nullptr)
-        SCIP_CALL(held->handOverNow(scip));
+    SCIP_CALL(held->handOverNow(scip));
     restarted = true;
     return SCIP_OKAY;
 }

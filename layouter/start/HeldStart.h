@@ -101,11 +101,7 @@ HeldStart* findHeldStart(SCIP* scip);
 // second, where a search from the start found better layouts within seconds.
 // Then the search begins again from the problem, those reductions off and
 // the start its incumbent; `restarted` says whether it did. Once per
-// instance: with the reductions off nothing more is done.
-//
-// The same where the slower starts that wait for the search's root
-// (FillPlanStart.h) have not run: the proof came before any of them could
-// refute it. The search begins again with those reductions off, the starts
-// still waiting for its root: its proof, where it gives one again, is sound;
-// where not, the starts run after its root as they would have.
+// instance: with the reductions off nothing more is done. (Where the slower
+// starts wait for the search's root, FillPlanStart.h, the search runs
+// without those reductions from the outset.)
 SCIP_RETCODE restartRefutedProof(SCIP* scip, bool& restarted);

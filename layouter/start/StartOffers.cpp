@@ -658,6 +658,14 @@ SCIP_RETCODE Layouter::offerStartLayouts()
         slow->moves = annealMoves;
         slow->slotRest = slotRestDeferred;
         slow->copy = std::make_unique<CopyCompletion>(scip, variables);
+        // The search's verdict may come before them, and SCIP's strong dual
+        // reductions (those that may cut off layouts as long as one of the
+        // best stays) have called a programme with layouts infeasible
+        // (tests/data/refuted-proof.xsp). Without them from the outset, a
+        // verdict of no layout is sound as it stands, where a verdict with
+        // them had to be searched for again (b21-2-48502: one search of
+        // 1.2 s where there were two of 2.0 s together, bench/README.md).
+        SCIP_CALL(SCIPsetBoolParam(scip, "misc/allowstrongdualreds", FALSE));
         slow->stopFlag = &stopRequested;
         slow->stopped = [this] { return stopRequested != nullptr && stopRequested->load(); };
         std::vector<FillPlanStart::Plan> plans{

@@ -15,6 +15,7 @@
 #include "layouter/start/AnnealedPlan.h"
 #include "layouter/start/CopyCompletion.h"
 #include "layouter/start/DifferenceSystem.h"
+#include "layouter/start/FillPlanStart.h"
 #include "layouter/start/SlotPlan.h"
 #include "model/BuildingParameters.h"
 #include "model/Constants.h"
@@ -617,8 +618,8 @@ TEST(SlotPlan, AsksOnceAfterItsQuickAttemptsWhetherToGoOn)
 // loop ends with that at its first slice. A hall deeper than the floor
 // stands for such a programme. Where presolving proves nothing (b22-1-5714,
 // whose quick attempts place no layout), the model is handed on
-// untransformed, with the strong dual reductions and the time limit as
-// they were.
+// untransformed, with the time limit as it was; its slower starts wait for
+// the search's root, so the search runs without the strong dual reductions.
 TEST(SlotPlan, WherePresolvingProvesNoLayoutTheStartsEndAfterTheQuickAttempts)
 {
     const auto building = kovra_test::makeRectBuilding(14.0, 9.0);
@@ -651,9 +652,10 @@ TEST(SlotPlan, WherePresolvingProvesNoLayoutTheStartsEndAfterTheQuickAttempts)
     open.annealMoves = 1000; // the annealing after the check, short
     ASSERT_EQ(open.buildModel(), SCIP_OKAY);
     EXPECT_EQ(SCIPgetStage(open.scip), SCIP_STAGE_PROBLEM);
-    SCIP_Bool strong = FALSE;
+    ASSERT_NE(findSlowStarts(open.scip), nullptr);
+    SCIP_Bool strong = TRUE;
     ASSERT_EQ(SCIPgetBoolParam(open.scip, "misc/allowstrongdualreds", &strong), SCIP_OKAY);
-    EXPECT_TRUE(strong);
+    EXPECT_FALSE(strong);
     SCIP_Real timeLimit = 0.0;
     ASSERT_EQ(SCIPgetRealParam(open.scip, "limits/time", &timeLimit), SCIP_OKAY);
     EXPECT_TRUE(SCIPisInfinity(open.scip, timeLimit));

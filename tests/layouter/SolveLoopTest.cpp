@@ -481,13 +481,13 @@ TEST(SolveLoop, AProofOfNoLayoutThatTheHeldStartRefutesIsSearchedAgain)
 
 // The same programme without that layout: the slot plan's quick attempts
 // place no room of it whole, so the build holds no start, and the slower
-// starts wait for the search's root. SCIP's presolving calls it infeasible
-// before any of them has run; the search begins again with the strong dual
-// reductions off, the starts still waiting, and after its root their layout
-// goes on as the search's incumbent. (Not among the cases run under
-// ThreadSanitizer: the starts run on the solve loop's thread, and there they
-// take minutes.)
-TEST(SlowerStarts, AProofOfNoLayoutBeforeThemIsSearchedAgain)
+// starts wait for the search's root. With SCIP's strong dual reductions its
+// presolving calls this programme infeasible before any of them has run;
+// where they wait, the search runs without those reductions, never says
+// so, and after its root their layout goes on as its incumbent. (Not among
+// the cases run under ThreadSanitizer: the starts run on the solve loop's
+// thread, and there they take minutes.)
+TEST(SlowerStarts, WhileTheyWaitTheSearchCutsNoLayoutOff)
 {
     std::vector<std::string> warnings;
     const auto project = bg::Project::load(dataFile("refuted-proof.xsp"), &warnings);
@@ -504,26 +504,25 @@ TEST(SlowerStarts, AProofOfNoLayoutBeforeThemIsSearchedAgain)
     ASSERT_EQ(findHeldStart(layouter.scip), nullptr);
     const FillPlanStart* slow = findSlowStarts(layouter.scip);
     ASSERT_NE(slow, nullptr);
+    SCIP_Bool strongDualReductions = TRUE;
+    SCIPgetBoolParam(layouter.scip, "misc/allowstrongdualreds", &strongDualReductions);
+    EXPECT_FALSE(strongDualReductions);
     SCIPsetIntParam(layouter.scip, "display/verblevel", 0);
     SCIPsetIntParam(layouter.scip, "timing/clocktype", 1);
 
     // Under the sanitizers the starts took minutes here (150 s with four
     // times their time, and no layout yet): there the run ends three slices
-    // on, the proof searched again and no verdict given, which is what keeps
-    // the answer right.
+    // on, past the search's presolving, with no verdict given.
     std::atomic<bool> stop{false};
     int slices = 0;
     const int most = kSanitized ? 3 : 60;
     ASSERT_EQ(runSolveLoop(layouter, stop, [&] { stop = !history.empty() || ++slices == most; }), SCIP_OKAY);
-    EXPECT_GT(layouter.solvingSecondsBeforeRestart, 0.0) << "the first search ended in its proof";
     EXPECT_NE(SCIPgetStatus(layouter.scip), SCIP_STATUS_INFEASIBLE);
     EXPECT_FALSE(layouter.solved);
-    SCIP_Bool strongDualReductions = TRUE;
-    SCIPgetBoolParam(layouter.scip, "misc/allowstrongdualreds", &strongDualReductions);
-    EXPECT_FALSE(strongDualReductions);
+    EXPECT_EQ(layouter.solvingSecondsBeforeRestart, 0.0) << "one search, never begun again";
     if (kSanitized)
         return;
-    EXPECT_TRUE(slow->handedOver()) << "the slower starts' layout, after the second search's root";
+    EXPECT_TRUE(slow->handedOver()) << "the slower starts' layout, after the search's root";
     ASSERT_FALSE(history.empty());
     LayoutRules rules = rulesFor(layouter);
     rules.facades = true;
