@@ -1,6 +1,5 @@
 #include "layouter/start/HeldStart.h"
 
-
 #include <scip/scip.h>
 
 #include <climits>
