@@ -764,8 +764,13 @@ AnnealResult Annealer::run(const AnnealOptions& options)
         return !partial.empty() && options.acceptPartial(partial);
     };
     double top = hot;
+    // The thread's clock is a system call, which took a sixth of the time
+    // when read at every move: by time, it is read every 16 moves, a few
+    // hundredths of a millisecond apart.
+    double now = 0.0;
     while (bestCost > 0.0) {
-        const double now = used();
+        if (byMoves || (result.moves & 15) == 0)
+            now = used();
         if (now >= 1.0)
             break;
         if ((result.moves & 63) == 0 && options.stopped && options.stopped())
@@ -775,6 +780,8 @@ AnnealResult Annealer::run(const AnnealOptions& options)
                 result.shortfall = bestCost;
                 return result;
             }
+            // The copy's time, where it was offered the partial rectangles.
+            now = used();
             current = best;
             cost = bestCost;
             missed = bestMissed;
