@@ -431,16 +431,28 @@ TEST(SolveLoop, RoomsAndHistoryAreReadSafelyWhileTheWorkerWrites)
     (void)seen;
 }
 
+// The 35-room programme on an L floor that SCIP's presolving, with its
+// strong dual reductions, calls infeasible; null where the file does not
+// hold its one proposal.
+std::shared_ptr<bg::Proposal> refutedProofProposal()
+{
+    std::vector<std::string> warnings;
+    const auto project = bg::Project::load(dataFile("refuted-proof.xsp"), &warnings);
+    if (project == nullptr || project->proposals.size() != 1u) {
+        ADD_FAILURE() << "refuted-proof.xsp should hold one proposal";
+        return nullptr;
+    }
+    return project->proposals.front();
+}
+
 // A 35-room programme on an L floor, and a layout of it that its starts
 // made (each room's x, y, l and w). SCIP's presolving calls the programme
 // infeasible within a tenth of a second; without its strong dual reductions
 // a search from that layout finds better ones within seconds.
 TEST(SolveLoop, AProofOfNoLayoutThatTheHeldStartRefutesIsSearchedAgain)
 {
-    std::vector<std::string> warnings;
-    const auto project = bg::Project::load(dataFile("refuted-proof.xsp"), &warnings);
-    ASSERT_EQ(project->proposals.size(), 1u);
-    const auto proposal = project->proposals.front();
+    const auto proposal = refutedProofProposal();
+    ASSERT_NE(proposal, nullptr);
     Layouter layouter(proposal, 1);
     SolutionHistory history;
     layouter.solutions = &history;
@@ -473,10 +485,7 @@ TEST(SolveLoop, AProofOfNoLayoutThatTheHeldStartRefutesIsSearchedAgain)
     EXPECT_DOUBLE_EQ(shown.front().objective, startObjective);
     for (std::size_t i = 1; i < shown.size(); ++i)
         EXPECT_LT(shown[i].objective, shown[i - 1].objective) << "layout " << i;
-    LayoutRules rules = rulesFor(layouter);
-    rules.facades = true;
-    rules.doors = true;
-    EXPECT_TRUE(checkLayout(proposal, rules).empty()) << "the best layout, applied after the run";
+    EXPECT_TRUE(everyRuleProblems(layouter).empty()) << "the best layout, applied after the run";
 }
 
 // The same programme without that layout: the slot plan's quick attempts
@@ -489,10 +498,8 @@ TEST(SolveLoop, AProofOfNoLayoutThatTheHeldStartRefutesIsSearchedAgain)
 // thread, and there they take minutes.)
 TEST(SlowerStarts, WhileTheyWaitTheSearchCutsNoLayoutOff)
 {
-    std::vector<std::string> warnings;
-    const auto project = bg::Project::load(dataFile("refuted-proof.xsp"), &warnings);
-    ASSERT_EQ(project->proposals.size(), 1u);
-    const auto proposal = project->proposals.front();
+    const auto proposal = refutedProofProposal();
+    ASSERT_NE(proposal, nullptr);
     Layouter layouter(proposal, 1);
     SolutionHistory history;
     layouter.solutions = &history;
@@ -524,10 +531,7 @@ TEST(SlowerStarts, WhileTheyWaitTheSearchCutsNoLayoutOff)
         return;
     EXPECT_TRUE(slow->handedOver()) << "the slower starts' layout, after the search's root";
     ASSERT_FALSE(history.empty());
-    LayoutRules rules = rulesFor(layouter);
-    rules.facades = true;
-    rules.doors = true;
-    EXPECT_TRUE(checkLayout(proposal, rules).empty()) << "the layout, applied after the run";
+    EXPECT_TRUE(everyRuleProblems(layouter).empty()) << "the layout, applied after the run";
 }
 
 } // namespace

@@ -112,19 +112,25 @@ inline StartInputs startInputs(const std::shared_ptr<bg::Proposal>& proposal)
     return in;
 }
 
+// What the proposal's rooms as they stand break, every rule checked
+// (facades and doors too).
+inline std::vector<std::string> everyRuleProblems(const Layouter& layouter)
+{
+    LayoutRules rules = rulesFor(layouter);
+    rules.facades = true;
+    rules.doors = true;
+    return checkLayout(layouter.proposal, rules);
+}
+
 // The start a build holds, written into the proposal's rooms and checked
-// with every rule (facades and doors too); one line saying so where the
-// build holds none.
+// with every rule; one line saying so where the build holds none.
 inline std::vector<std::string> heldStartProblems(Layouter& layouter)
 {
     const HeldStart* held = findHeldStart(layouter.scip);
     if (held == nullptr)
         return {"no start is held"};
     layouter.applySolution(held->solution());
-    LayoutRules rules = rulesFor(layouter);
-    rules.facades = true;
-    rules.doors = true;
-    return checkLayout(layouter.proposal, rules);
+    return everyRuleProblems(layouter);
 }
 
 } // namespace kovra_test
